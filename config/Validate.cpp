@@ -1,0 +1,43 @@
+#include "config/Validate.h"
+
+#include "config/SettingsTable.h"
+#include "data/Tdm.h"
+#include "exchange/Error.h"
+
+#include <QDir>
+
+QStringList connectionParams(const SettingsTable &settings)
+{
+    QStringList lines;
+    lines << QStringLiteral("DriverID=") + settings.text(QStringLiteral("sgdb"))
+          << QStringLiteral("Server=") + settings.text(QStringLiteral("db_host"));
+    const QString port = settings.text(QStringLiteral("db_port"));
+    if (!port.isEmpty())
+        lines << QStringLiteral("Port=") + port;
+    lines << QStringLiteral("User_name=") + settings.text(QStringLiteral("db_user"))
+          << QStringLiteral("Password=") + settings.text(QStringLiteral("db_password"))
+          << QStringLiteral("Database=") + settings.text(QStringLiteral("db_database"));
+    return lines;
+}
+
+void validate()
+{
+    // Pictures are written there later; a failure shows when they are.
+    QDir::current().mkpath(QStringLiteral("imgs"));
+
+    const SettingsTable &settings = dm->cdsSettings;
+    if (settings.text(QStringLiteral("sgdb")).isEmpty())
+        throw Error(QStringLiteral("Configure o banco de dados."));
+    if (settings.text(QStringLiteral("woo_consumer_key")).isEmpty())
+        throw Error(QStringLiteral("Configure o acesso com WooCommerce."));
+    if (settings.isNull(QStringLiteral("empresa_id")))
+        throw Error(QStringLiteral("Configure os parametros gerais."));
+
+    dm->conection.close();
+    dm->conection.params = connectionParams(settings);
+    dm->conection.open();
+
+    dm->restClient.baseUrl = settings.text(QStringLiteral("woo_api_base"));
+    dm->restClient.consumerKey = settings.text(QStringLiteral("woo_consumer_key"));
+    dm->restClient.consumerSecret = settings.text(QStringLiteral("woo_consumer_secret"));
+}

@@ -1,0 +1,2 @@
+// Placeholder until the Firebird layer lands.
+#include "exchange/DbValue.h"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// An error that ends a run (or, where a job traps it, one item). Its message is
+// what the user reads: the system's own Portuguese text or the text of the
+// database client, the HTTP client or the file system.
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatus;
+class IMaster;
+} // namespace Firebird
+
+// The ERP connection. Parameters come as "name=value" lines (DriverID, Server,
+// Port, User_name, Password, Database); without a Server the database is opened
+// by the embedded engine. Text travels as Windows-1252 (lc_ctype WIN1252).
+// Outside an explicit transaction every statement commits on its own.
+class FbConnection
+{
+public:
+    FbConnection();
+    ~FbConnection();
+    FbConnection(const FbConnection &) = delete;
+    FbConnection &operator=(const FbConnection &) = delete;
+
+    QStringList params;
+
+    // Opens with the parameter list; never prompts. Fails with Error carrying
+    // the client's message, or naming an unsupported DriverID.
+    void open();
+    // Rolls back an open transaction and detaches; nothing when closed.
+    void close();
+    bool connected() const;
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    void savepoint(const QString &name);
+    void releaseSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+
+    // Runs a script of statements separated by ";" (comments and quoted text
+    // respected), each committed on its own.
+    void executeScript(const QString &script);
+
+    // Creates a database file (embedded, or through a server when host is set).
+    static void createDatabase(const QString &path, const QString &charset,
+                               const QString &host = {}, const QString &port = {},
+                               const QString &user = QStringLiteral("SYSDBA"),
+                               const QString &password = QStringLiteral("masterkey"));
+
+    // For FbQuery: the attachment and the transaction a statement runs in
+    // (the explicit one, or a fresh auto-commit one the caller commits).
+    Firebird::IAttachment *attachment() const;
+    Firebird::ITransaction *explicitTransaction() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
