@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "config/SettingsFields.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,10 @@
 //
 // Field values are QVariant: a null QVariant is a null field, text fields hold
 // QString, integer fields qint32. Reading a null gives "" and 0.
-class SettingsTable
-{
+//
+// Workers read the record while the user interface edits it: every call takes
+// the table's lock.
+class SettingsTable {
 public:
     enum class State { Browse, Edit, Insert };
 
@@ -26,50 +29,57 @@ public:
     State state() const;
     bool hasRecord() const;
 
-    // Replaces structure, rows and change log by the packet in the file. On any
-    // failure throws Error naming the file and what is wrong; the table is then
-    // left as it was.
+    // Replaces the rows by those of the packet in the file, any change log
+    // applied so that each record shows its latest version, and opens the table
+    // on the first record. On any failure throws Error naming the file and what
+    // is wrong; the table is then left as it was.
     void loadFromFile(const QString &path);
-    // Writes the whole table as an XML data packet, atomically (temporary file
-    // then rename) and readable by the owner only. Throws Error on failure.
+    // Writes the posted records as an XML data packet, merged into one ROW each,
+    // atomically (temporary file then rename) and readable by the owner only.
+    // Throws Error on failure.
     void saveToFile(const QString &fileName);
 
     // Edit state on the current record; on a table with no record a new one
     // with the defaults is appended in insert state; nothing when already
     // editing. Throws Error when the table is closed.
     void edit();
+    // Stores the edit buffer as the record's new version; nothing outside the
+    // edit states. Throws Error when the table is closed.
     void post();
+    // Drops the edit buffer; a record created by the edit step disappears.
     void cancel();
 
-    // Current record (the edit buffer while editing).
+    // Current record (the edit buffer while editing); every field is null on a
+    // closed table or one without a record. An unknown field name throws Error.
     QString text(const QString &field) const;
     qint32 integer(const QString &field) const;
     bool isNull(const QString &field) const;
     std::optional<qint32> optionalInteger(const QString &field) const;
-    void setValue(const QString &field, const QVariant &value); // needs edit state
+    // Needs edit state. Empty text stores null; text is cut to 255 characters;
+    // an integer field refuses what does not form a 32-bit integer.
+    void setValue(const QString &field, const QVariant &value);
 
     // Whether posted data changed since loading.
     bool changedSinceLoad() const;
 
-    // Closes an open table; writes "settings.xml" into the working directory
-    // first when its data changed since loading or no such file exists there.
+    // Closes an open table, dropping any edit; writes "settings.xml" into the
+    // working directory first when its data changed since loading or no such
+    // file exists there. Throws Error when that write fails; the table is
+    // closed either way.
     void close();
 
 private:
-    struct Version
-    {
-        QVector<QVariant> values;
-        int rowState = 0; // 0: merged data, else the change-log kind
-    };
-
-    int indexOf(const QString &field) const;
-    const QVector<QVariant> &current() const;
+    static int indexOf(const QString &field);
+    const SettingsRecord *currentRecord() const;
+    QVariant valueOf(const QString &field) const;
+    void requireOpen() const;
+    void rememberLoadError(const QString &message);
 
     mutable QMutex m_mutex;
     bool m_open = false;
     State m_state = State::Browse;
-    QVector<Version> m_versions;  // original versions and log, in file order
-    QVector<int> m_changeLog;     // CHANGE_LOG numbers as read/kept
-    QVector<QVariant> m_buffer;   // edit buffer
+    QVector<SettingsRecord> m_records; // posted records; the first is current
+    SettingsRecord m_buffer; // edit buffer
     bool m_changed = false;
+    QString m_loadError; // why the last load failed, told when the table is used
 };

@@ -1,5 +1,9 @@
 #include "data/Tdm.h"
 
+#include "exchange/Error.h"
+
+#include <QDebug>
+
 Tdm *dm = nullptr;
 
 Tdm::Tdm() = default;
@@ -7,6 +11,11 @@ Tdm::Tdm() = default;
 Tdm::~Tdm()
 {
     conection.close();
-    // An open settings table writes itself back when it changed.
-    cdsSettings.close();
+    // An open settings table writes itself back when it changed. At exit there
+    // is nobody left to show a failure to but the console.
+    try {
+        cdsSettings.close();
+    } catch (const Error &e) {
+        qWarning().noquote() << e.message();
+    }
 }

@@ -1,0 +1,107 @@
+#include "config/SettingsChangeLog.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int deletedBit = 2;
+constexpr int modifiedBit = 8;
+
+// Links every version to the one it replaces. A record's versions form a chain
+// whose newest link is the version in force.
+class VersionChains {
+public:
+    VersionChains(const QVector<PacketRow> &rows, const QVector<int> &changeLog)
+        : m_rows(rows)
+        , m_previous(rows.size(), -1)
+        , m_replaced(rows.size(), false)
+        , m_deleted(rows.size(), false)
+        , m_logged(rows.size(), false)
+    {
+        for (qsizetype i = 0; i + 2 < changeLog.size(); i += 3)
+            linkLogged(changeLog[i] - 1, changeLog[i + 1] - 1, changeLog[i + 2]);
+        for (int row = 0; row < rows.size(); ++row)
+            linkUnlogged(row);
+    }
+
+    QVector<SettingsRecord> latest() const
+    {
+        // A record keeps the place of its first version.
+        QVector<std::pair<int, int>> shown; // first version, newest version
+        for (int row = 0; row < m_rows.size(); ++row) {
+            if (!m_replaced[row] && !m_deleted[row])
+                shown.append({ firstVersion(row), row });
+        }
+        std::stable_sort(shown.begin(), shown.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+        QVector<SettingsRecord> records;
+        for (const auto &[first, row] : shown)
+            records.append(m_rows[row].values);
+        return records;
+    }
+
+private:
+    bool valid(int row) const { return row >= 0 && row < m_rows.size(); }
+
+    void linkLogged(int row, int previous, int kind)
+    {
+        for (int r : { row, previous }) {
+            if (valid(r)) {
+                m_logged[r] = true;
+                if (kind & deletedBit)
+                    m_deleted[r] = true;
+            }
+        }
+        // Versions are appended as they are posted, so of the two rows an entry
+        // links the later one is the newer; reading it so also accepts writers
+        // that list the pair the other way round.
+        if (!(kind & deletedBit) && valid(row) && valid(previous) && row != previous)
+            link(std::max(row, previous), std::min(row, previous));
+    }
+
+    // A modification the log does not account for replaces the newest version
+    // before it.
+    void linkUnlogged(int row)
+    {
+        const int state = m_rows[row].rowState;
+        if (state & deletedBit)
+            m_deleted[row] = true;
+        if (m_logged[row] || !(state & modifiedBit))
+            return;
+        for (int before = row - 1; before >= 0; --before) {
+            if (!m_replaced[before] && !m_deleted[before]) {
+                link(row, before);
+                return;
+            }
+        }
+    }
+
+    void link(int newer, int older)
+    {
+        m_previous[newer] = older;
+        m_replaced[older] = true;
+    }
+
+    // Links always point to an earlier row, so the walk ends.
+    int firstVersion(int row) const
+    {
+        while (m_previous[row] >= 0)
+            row = m_previous[row];
+        return row;
+    }
+
+    const QVector<PacketRow> &m_rows;
+    QVector<int> m_previous;
+    QVector<bool> m_replaced;
+    QVector<bool> m_deleted;
+    QVector<bool> m_logged;
+};
+
+} // namespace
+
+QVector<SettingsRecord> latestVersions(
+    const QVector<PacketRow> &rows, const QVector<int> &changeLog)
+{
+    return VersionChains(rows, changeLog).latest();
+}
