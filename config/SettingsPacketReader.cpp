@@ -1,7 +1,7 @@
 #include "config/SettingsPacketReader.h"
 
 #include "config/SettingsChangeLog.h"
-#include "config/Windows1252.h"
+#include "exchange/Windows1252.h"
 #include "exchange/Error.h"
 
 #include <QRegularExpression>

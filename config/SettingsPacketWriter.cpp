@@ -1,6 +1,6 @@
 #include "config/SettingsPacketWriter.h"
 
-#include "config/Windows1252.h"
+#include "exchange/Windows1252.h"
 
 namespace {
 

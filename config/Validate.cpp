@@ -37,7 +37,7 @@ void validate()
     dm->conection.params = connectionParams(settings);
     dm->conection.open();
 
-    dm->restClient.baseUrl = settings.text(QStringLiteral("woo_api_base"));
-    dm->restClient.consumerKey = settings.text(QStringLiteral("woo_consumer_key"));
-    dm->restClient.consumerSecret = settings.text(QStringLiteral("woo_consumer_secret"));
+    dm->restClient.setBaseUrl(settings.text(QStringLiteral("woo_api_base")));
+    dm->Oauth1.setConsumerKey(settings.text(QStringLiteral("woo_consumer_key")));
+    dm->Oauth1.setConsumerSecret(settings.text(QStringLiteral("woo_consumer_secret")));
 }

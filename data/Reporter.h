@@ -21,6 +21,6 @@ public:
     virtual void progressFinish(const QString &s) = 0;
     // Appends one line to the log without touching the status line.
     virtual void log(const QString &line) = 0;
-    // Shows a modal error box and returns when the user closed it.
+    // Shows an error box and returns when the user closed it.
     virtual void error(const QString &message) = 0;
 };

@@ -1,12 +1,18 @@
 #include "data/Tdm.h"
 
+#include "catalog/CatalogQueries.h"
+#include "data/ProtocolErrorReport.h"
 #include "exchange/Error.h"
 
 #include <QDebug>
 
 Tdm *dm = nullptr;
 
-Tdm::Tdm() = default;
+Tdm::Tdm()
+    : StoreObjects(requestHTTPProtocolError)
+{
+    setCatalogQueries(*this);
+}
 
 Tdm::~Tdm()
 {

@@ -2,23 +2,15 @@
 
 #include "config/SettingsTable.h"
 #include "exchange/FbConnection.h"
-
-#include <QString>
+#include "exchange/FbQuery.h"
+#include "exchange/StoreObjects.h"
 
 class Reporter;
 
-// Store access as the settings check leaves it for the store client.
-struct StoreAccess
-{
-    QString baseUrl;
-    QString consumerKey;
-    QString consumerSecret;
-};
-
-// The data holder: owns the settings table, the ERP connection and the store
-// access for the whole life of the program. One instance, reached as `dm`.
-class Tdm
-{
+// The data holder: owns the settings table, the ERP connection with its
+// queries, and every store object (client, requests, responses, adapters,
+// tables) for the whole life of the program. One instance, reached as `dm`.
+class Tdm : public StoreObjects {
 public:
     Tdm();
     ~Tdm();
@@ -27,7 +19,19 @@ public:
 
     SettingsTable cdsSettings;
     FbConnection conection;
-    StoreAccess restClient;
+
+    // Catalog queries.
+    FbQuery fdqgrupo { conection };
+    FbQuery fdqSubGrupo { conection };
+    FbQuery fdqProduto { conection };
+    FbQuery fdqProdutoCategoria { conection };
+    FbQuery fdqProdutoImagem { conection };
+
+    // Customer queries.
+    FbQuery fdqConsulta { conection };
+    FbQuery fdqPessoa { conection };
+    FbQuery fdqCliente { conection };
+    FbQuery fdqSequencial { conection };
 
     // Where the jobs report to; without one, reports are dropped.
     void setReporter(Reporter *reporter) { m_reporter = reporter; }

@@ -1,2 +1,81 @@
-// Placeholder until the Firebird layer lands.
 #include "TestDb.h"
+
+#include "exchange/Error.h"
+#include "exchange/FbApi.h"
+#include "exchange/FbConnection.h"
+
+#include <QFile>
+
+namespace {
+
+QString schemaScript()
+{
+    QFile file(QStringLiteral(INTEGRADOR_TEST_DATA "/erp_schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Esquema de teste ausente: %1").arg(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
+// A test database needs no protection against power loss; without
+// synchronous writes its commits are many times faster.
+void writeAsynchronously(const QString &path)
+{
+    fb::guarded([&] {
+        fb::Status status;
+        const fb::Xpb dpb = fb::newXpb(status, Firebird::IXpbBuilder::DPB);
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&status, isc_dpb_force_write, 0);
+        fb::Ref<Firebird::IProvider> provider(fb::master()->getDispatcher());
+        Firebird::IAttachment *attachment = provider->attachDatabase(&status,
+            path.toUtf8().constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+    });
+}
+
+} // namespace
+
+TestDb::TestDb(const QString &charset)
+    : m_path(m_dir.filePath(QStringLiteral("erp.fdb")))
+{
+    FbConnection::createDatabase(m_path, charset);
+    writeAsynchronously(m_path);
+    // The whole schema in one transaction: one commit instead of one per table.
+    FbConnection connection;
+    connection.params = params();
+    connection.open();
+    connection.startTransaction();
+    connection.executeScript(schemaScript());
+    connection.commit();
+}
+
+QString TestDb::path() const
+{
+    return m_path;
+}
+
+QStringList TestDb::params() const
+{
+    return { QStringLiteral("DriverID=FB"), QStringLiteral("Server="),
+        QStringLiteral("User_name=SYSDBA"), QStringLiteral("Password=masterkey"),
+        QStringLiteral("Database=") + m_path };
+}
+
+void TestDb::run(const QString &script) const
+{
+    FbConnection connection;
+    connection.params = params();
+    connection.open();
+    connection.executeScript(script);
+    connection.close();
+}
+
+QString testServerPort()
+{
+    return qEnvironmentVariable("INTEGRADOR_FB_SERVER_PORT");
+}
+
+QString testServerPassword()
+{
+    return qEnvironmentVariable("INTEGRADOR_FB_SERVER_PASSWORD");
+}

@@ -6,8 +6,7 @@
 
 // A fresh ERP database for one test: a file in a temporary folder, created by
 // the embedded engine with the ERP schema (tests/data/erp_schema.sql).
-class TestDb
-{
+class TestDb {
 public:
     explicit TestDb(const QString &charset = QStringLiteral("WIN1252"));
 
@@ -23,6 +22,8 @@ private:
     QString m_path;
 };
 
-// The test server's parameters (started by the test command on 127.0.0.1),
-// or empty when INTEGRADOR_FB_SERVER_PORT is not set.
+// The test server's port (started by the test command on 127.0.0.1), or
+// empty when INTEGRADOR_FB_SERVER_PORT is not set.
 QString testServerPort();
+// Its SYSDBA password, from INTEGRADOR_FB_SERVER_PASSWORD.
+QString testServerPassword();

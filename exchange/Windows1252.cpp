@@ -1,4 +1,4 @@
-#include "config/Windows1252.h"
+#include "exchange/Windows1252.h"
 
 #include <QList>
 

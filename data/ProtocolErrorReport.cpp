@@ -1,0 +1,16 @@
+#include "data/ProtocolErrorReport.h"
+
+#include "data/Reporting.h"
+#include "exchange/RestRequest.h"
+#include "exchange/RestResponse.h"
+
+void requestHTTPProtocolError(const RestRequest &sender)
+{
+    const RestParam first = sender.params().isEmpty() ? RestParam { {}, {}, ParamKind::Query }
+                                                      : sender.params().first();
+    logLine(QStringLiteral("Bug Integração: "));
+    logLine(QStringLiteral("Recurso: ") + sender.resource());
+    logLine(QStringLiteral("Request: "));
+    logLine(QStringLiteral("   ") + first.name + QStringLiteral(": ") + first.value);
+    logLine(QStringLiteral("Response: ") + sender.response().content());
+}

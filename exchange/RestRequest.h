@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class RestClient;
+class RestResponse;
+
+enum class RestMethod { Get, Post, Put };
+
+// Query parameters go into the URL; a body parameter is sent as the JSON body.
+enum class ParamKind { Query, Body };
+
+struct RestParam {
+    QString name;
+    QString value;
+    ParamKind kind;
+};
+
+// A named store call set up once: method, resource, parameters and the
+// response that keeps its answer. Callers change parameter values and the
+// resource suffix between calls; both stay until set again.
+class RestRequest {
+public:
+    // Runs on the executing thread when the answer's status is 300 or above.
+    using ProtocolErrorHandler = std::function<void(const RestRequest &sender)>;
+
+    RestRequest(
+        RestClient &client, RestMethod method, const QString &resource, RestResponse &response);
+
+    RestMethod method() const { return m_method; }
+    QByteArray methodName() const;
+    const QString &resource() const { return m_resource; }
+
+    void setResourceSuffix(const QString &suffix) { m_resourceSuffix = suffix; }
+    const QString &resourceSuffix() const { return m_resourceSuffix; }
+
+    void addParam(const QString &name, const QString &value, ParamKind kind);
+    // Replaces the value of the parameter of that name; Error when there is none.
+    void setParam(const QString &name, const QString &value);
+    const QList<RestParam> &params() const { return m_params; }
+
+    void setProtocolErrorHandler(ProtocolErrorHandler handler)
+    {
+        m_onProtocolError = std::move(handler);
+    }
+    RestResponse &response() const { return m_response; }
+
+    // Base URL, resource, suffix and the query parameters in list order.
+    QString url() const;
+
+    // Signs and sends the call, stores the answer in the response and has its
+    // adapter rebuild the table. An error status is reported to the handler,
+    // not raised; a failed transfer or a non-JSON answer raises Error.
+    void execute();
+
+private:
+    RestClient &m_client;
+    RestMethod m_method;
+    QString m_resource;
+    QString m_resourceSuffix;
+    QList<RestParam> m_params;
+    RestResponse &m_response;
+    ProtocolErrorHandler m_onProtocolError;
+};
