@@ -1,0 +1,38 @@
+#pragma once
+
+#include "config/SettingsDialog.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The general settings dialog: company, stock location and mode, and the two
+// timer intervals in minutes, which its Save applies to the main window at once.
+class TfrmSettings : public SettingsDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmSettings(QWidget *parent = nullptr);
+
+    // Save: refuses intervals the timers cannot count, posts, writes the file
+    // and sets both timers. Throws Error.
+    void Button3Click();
+    // Cancel.
+    void Button4Click();
+
+    QLabel *Label3;
+    QLineEdit *DBEdit3;
+    QLabel *Label2;
+    QLineEdit *DBEdit2;
+    QLabel *Label1;
+    QComboBox *DBComboBox1;
+    QLabel *Label4;
+    QLineEdit *DBEdit1;
+    QLabel *Label5;
+    QLineEdit *DBEdit4;
+    QPushButton *Button3;
+    QPushButton *Button4;
+};
+
+extern TfrmSettings *frmSettings;
