@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,14 +43,19 @@ void drawBadge(QPainter &p, const QRectF &box)
         p.fillPath(head, Qt::white);
     }
 }
-} // namespace
 
-QPixmap logoPixmap(const QSize &size, qreal devicePixelRatio)
+QPixmap transparentPixmap(const QSize &size, qreal devicePixelRatio)
 {
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+} // namespace
 
+QPixmap logoPixmap(const QSize &size, qreal devicePixelRatio)
+{
+    QPixmap pixmap = transparentPixmap(size, devicePixelRatio);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -79,5 +85,15 @@ QPixmap logoPixmap(const QSize &size, qreal devicePixelRatio)
     x += metrics.horizontalAdvance(first);
     p.setPen(storePurple);
     p.drawText(QPointF(x, baseline), second);
+    return pixmap;
+}
+
+QPixmap logoBadgePixmap(const QSize &size, qreal devicePixelRatio)
+{
+    QPixmap pixmap = transparentPixmap(size, devicePixelRatio);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(size.width(), size.height()) * 0.9;
+    drawBadge(p, QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side));
     return pixmap;
 }

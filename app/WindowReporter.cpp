@@ -1,15 +1,31 @@
 #include "app/WindowReporter.h"
 
+#include "app/AppTitle.h"
 #include "app/ErrorDisplay.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
+
+namespace {
+// Not modal, so that only the worker waits for it while the window stays in
+// use; it goes once the user has closed it.
+void openErrorBox(QWidget *owner, const QString &message, QSemaphore *closed)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, appTitle(), message, QMessageBox::Ok, owner);
+    box->setModal(false);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, [closed] { closed->release(); });
+    box->show();
+}
+} // namespace
 
 WindowReporter::WindowReporter(
     QLabel *statusLabel, QPlainTextEdit *logMemo, QProgressBar *progressBar)
@@ -47,14 +63,20 @@ void WindowReporter::log(const QString &line)
 
 void WindowReporter::error(const QString &message)
 {
-    const auto show = [this, message] {
+    if (onWindowThread()) {
         drain();
         showError(message);
-    };
-    if (onWindowThread())
-        show();
-    else
-        QMetaObject::invokeMethod(m_log, show, Qt::BlockingQueuedConnection);
+        return;
+    }
+    QSemaphore closed;
+    QMetaObject::invokeMethod(
+        m_log,
+        [this, message, &closed] {
+            drain();
+            openErrorBox(m_log->window(), message, &closed);
+        },
+        Qt::QueuedConnection);
+    closed.acquire();
 }
 
 void WindowReporter::push(std::initializer_list<Op> ops)

@@ -24,6 +24,9 @@ public:
     void progressInc(const QString &s) override;
     void progressFinish(const QString &s) override;
     void log(const QString &line) override;
+    // From a worker: a box that is not modal, after everything reported
+    // before it; only the caller waits until the user closes it. On the window
+    // thread: the default error display.
     void error(const QString &message) override;
 
 private:

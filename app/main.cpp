@@ -1,5 +1,10 @@
 #include "app/uMain.h"
+#include "catalog/Integrate.h"
+#include "config/uSettings.h"
+#include "config/uSettingsDB.h"
+#include "config/uSettingsWoo.h"
 #include "data/Tdm.h"
+#include "orders/Orders.h"
 
 #include <QApplication>
 
@@ -10,14 +15,26 @@ int main(int argc, char *argv[])
     // Nothing connects here: every run connects anew.
     dm = new Tdm;
     frmMain = new TfrmMain;
+    frmMain->setJobs(integrate, Orders);
+    // Hidden until their menu commands show them.
+    frmSettingsDB = new TfrmSettingsDB(frmMain);
+    frmSettingsWoo = new TfrmSettingsWoo(frmMain);
+    frmSettings = new TfrmSettings(frmMain);
     dm->setReporter(&frmMain->reporter());
 
     frmMain->show();
     const int result = QApplication::exec();
 
-    dm->setReporter(nullptr);
+    delete frmSettings;
+    frmSettings = nullptr;
+    delete frmSettingsWoo;
+    frmSettingsWoo = nullptr;
+    delete frmSettingsDB;
+    frmSettingsDB = nullptr;
+    // Waits for a run still in progress, which reports to the window until it ends.
     delete frmMain;
     frmMain = nullptr;
+    dm->setReporter(nullptr);
     // Closes the settings table, which writes itself back when it changed.
     delete dm;
     dm = nullptr;

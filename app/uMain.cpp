@@ -4,9 +4,15 @@
 #include "app/IntervalTimer.h"
 #include "app/Logo.h"
 #include "app/WindowReporter.h"
+#include "app/Worker.h"
 #include "config/TimerInterval.h"
+#include "config/uSettings.h"
+#include "config/uSettingsDB.h"
+#include "config/uSettingsWoo.h"
 #include "data/Tdm.h"
+#include "exchange/Error.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,10 +23,17 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <functional>
+#include <utility>
+
 TfrmMain *frmMain = nullptr;
 
 namespace {
 const QString settingsFileName = QStringLiteral("settings.xml");
+const QString busyText
+    = QStringLiteral("Aguarde... Processando. Não feche o integrador e não desligue o computador.");
+const QString closingText
+    = QStringLiteral("Finalizando a execução atual. O integrador será fechado ao terminar.");
 
 // Client area and control geometry, in pixels of a 96-dpi screen.
 constexpr QSize clientSize(599, 259);
@@ -59,12 +72,23 @@ TfrmMain::TfrmMain(const QString &exeDir, QWidget *parent)
 
     Timer = named(new IntervalTimer(this), "Timer");
     timerOrders = named(new IntervalTimer(this), "timerOrders");
+    createWorkers();
+    connectRunCommands();
 
     placeWindow();
     showingErrors([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // Reached during a run only when the program was asked to quit some other
+    // way than the close box. The run still calls into this window and must
+    // not be cut short: keep the window working until it has ended.
+    if (runInProgress())
+        setStatusText(closingText);
+    while (runInProgress())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 void TfrmMain::createControls(QWidget *client)
 {
@@ -115,6 +139,9 @@ void TfrmMain::createMenu()
         Configurao1->addAction(QStringLiteral("Acesso &WooCommerce")), "AcessoWooCommerce1");
     AcessoBancodedados1 = named(
         Configurao1->addAction(QStringLiteral("Acesso &Banco de dados")), "AcessoBancodedados1");
+    connect(Gerais1, &QAction::triggered, this, &TfrmMain::Gerais1Click);
+    connect(AcessoWooCommerce1, &QAction::triggered, this, &TfrmMain::AcessoWooCommerce1Click);
+    connect(AcessoBancodedados1, &QAction::triggered, this, &TfrmMain::AcessoBancodedados1Click);
 
     Sair1 = named(mm->addAction(QStringLiteral("&Sair")), "Sair1");
     connect(Sair1, &QAction::triggered, this, &TfrmMain::Sair1Click);
@@ -136,6 +163,11 @@ void TfrmMain::FormCreate()
     if (!QFileInfo::exists(settingsFileName))
         return;
     dm->cdsSettings.loadFromFile(QDir(m_exeDir).filePath(settingsFileName));
+    applyTimerIntervals();
+}
+
+void TfrmMain::applyTimerIntervals()
+{
     timerOrders->setInterval(timerIntervalMs(dm->cdsSettings, QStringLiteral("tempo_pedido")));
     Timer->setInterval(timerIntervalMs(dm->cdsSettings, QStringLiteral("tempo_produto")));
 }
@@ -148,4 +180,253 @@ Reporter &TfrmMain::reporter()
 void TfrmMain::Sair1Click()
 {
     QCoreApplication::quit();
+}
+
+void TfrmMain::Gerais1Click()
+{
+    showSettingsDialog(frmSettings);
+}
+
+void TfrmMain::AcessoWooCommerce1Click()
+{
+    showSettingsDialog(frmSettingsWoo);
+}
+
+void TfrmMain::AcessoBancodedados1Click()
+{
+    showSettingsDialog(frmSettingsDB);
+}
+
+// The timers wait while a dialog is open, so that no run starts on half-edited
+// settings or while the database dialog tries its connection; they count a
+// full interval again once it closes.
+void TfrmMain::showSettingsDialog(QDialog *dialog)
+{
+    showingErrors([this, dialog] {
+        dm->cdsSettings.edit();
+        Timer->setEnabled(false);
+        timerOrders->setEnabled(false);
+        dialog->exec();
+        Timer->setEnabled(true);
+        timerOrders->setEnabled(true);
+    });
+}
+
+void TfrmMain::createWorkers()
+{
+    Worker::Events catalog {
+        .OnBeforeExecute = std::bind_front(&TfrmMain::threadBeforeExecute, this),
+        .OnRun = std::bind_front(&TfrmMain::threadRun, this),
+        .OnAfterRun = std::bind_front(&TfrmMain::threadAfterRun, this),
+        .OnAfterExecute = std::bind_front(&TfrmMain::threadAfterExecute, this),
+        .OnException = std::bind_front(&TfrmMain::threadException, this),
+        .OnTerminate = std::bind_front(&TfrmMain::threadTerminate, this),
+    };
+    thread = named(new Worker(std::move(catalog), this), "thread");
+
+    Worker::Events orders {
+        .OnBeforeExecute = std::bind_front(&TfrmMain::threadOrdersBeforeExecute, this),
+        .OnRun = std::bind_front(&TfrmMain::threadOrdersRun, this),
+        .OnAfterRun = std::bind_front(&TfrmMain::threadOrdersAfterRun, this),
+        .OnAfterExecute = std::bind_front(&TfrmMain::threadOrdersAfterExecute, this),
+        .OnException = std::bind_front(&TfrmMain::threadOrdersException, this),
+        .OnTerminate = std::bind_front(&TfrmMain::threadOrdersTerminate, this),
+    };
+    threadOrders = named(new Worker(std::move(orders), this), "threadOrders");
+}
+
+void TfrmMain::connectRunCommands()
+{
+    connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+    connect(Forarintegrao1, &QAction::triggered, this, &TfrmMain::Forarintegrao1Click);
+    connect(Timer, &IntervalTimer::timeout, this, &TfrmMain::TimerTimer);
+    connect(Button2, &QPushButton::clicked, this, &TfrmMain::Button2Click);
+    connect(VerificarProdutos1, &QAction::triggered, this, &TfrmMain::VerificarProdutos1Click);
+    connect(timerOrders, &IntervalTimer::timeout, this, &TfrmMain::timerOrdersTimer);
+}
+
+void TfrmMain::setJobs(Job integrate, Job orders)
+{
+    m_integrate = std::move(integrate);
+    m_orders = std::move(orders);
+}
+
+void TfrmMain::Button1Click()
+{
+    startRun(thread);
+}
+
+void TfrmMain::Forarintegrao1Click()
+{
+    startRun(thread);
+}
+
+void TfrmMain::TimerTimer()
+{
+    startRun(thread);
+}
+
+void TfrmMain::Button2Click()
+{
+    startRun(threadOrders);
+}
+
+void TfrmMain::VerificarProdutos1Click()
+{
+    startRun(threadOrders);
+}
+
+void TfrmMain::timerOrdersTimer()
+{
+    startRun(threadOrders);
+}
+
+void TfrmMain::startRun(Worker *worker)
+{
+    // One run at a time in the whole program: the two jobs share dm's
+    // connection, store client and tables. Nothing starts once exit waits.
+    if (runInProgress() || m_closeWhenIdle)
+        return;
+    worker->Start();
+}
+
+bool TfrmMain::runInProgress() const
+{
+    return thread->isRunning() || threadOrders->isRunning();
+}
+
+void TfrmMain::StartProcess()
+{
+    setStatusText(busyText);
+    Timer->setEnabled(false);
+    timerOrders->setEnabled(false);
+    setCommandsEnabled(false);
+    repaint();
+}
+
+void TfrmMain::FinishProcess()
+{
+    setStatusText({});
+    Progress->setValue(0);
+    // Enabling restarts the countdowns: the next tick is a full interval away.
+    Timer->setEnabled(true);
+    timerOrders->setEnabled(true);
+    setCommandsEnabled(true);
+    repaint();
+}
+
+void TfrmMain::setStatusText(const QString &text)
+{
+    lblStatus->setText(text);
+    lblStatus->adjustSize();
+}
+
+void TfrmMain::setCommandsEnabled(bool enabled)
+{
+    for (QAction *item : mm->actions())
+        item->setEnabled(enabled);
+    // Both buttons, not only the running worker's: the other run must not
+    // start either.
+    Button1->setEnabled(enabled);
+    Button2->setEnabled(enabled);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!runInProgress()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    // The window closes when the run's end arrives (leaveBusyState).
+    event->ignore();
+    m_closeWhenIdle = true;
+    setStatusText(closingText);
+}
+
+void TfrmMain::threadBeforeExecute(Worker *)
+{
+    enterBusyState();
+}
+
+void TfrmMain::threadRun(Worker *)
+{
+    runJob(m_integrate);
+}
+
+void TfrmMain::threadAfterRun(Worker *Sender)
+{
+    Sender->Stop();
+}
+
+void TfrmMain::threadAfterExecute(Worker *Sender)
+{
+    Sender->Stop();
+}
+
+void TfrmMain::threadException(Worker *Sender, std::exception_ptr)
+{
+    // Shown to nobody; the buttons come back with the busy state's end.
+    Sender->Stop();
+}
+
+void TfrmMain::threadTerminate(Worker *)
+{
+    leaveBusyState();
+}
+
+void TfrmMain::threadOrdersBeforeExecute(Worker *)
+{
+    enterBusyState();
+}
+
+void TfrmMain::threadOrdersRun(Worker *)
+{
+    runJob(m_orders);
+}
+
+void TfrmMain::threadOrdersAfterRun(Worker *Sender)
+{
+    Sender->Stop();
+}
+
+void TfrmMain::threadOrdersAfterExecute(Worker *Sender)
+{
+    Sender->Stop();
+}
+
+void TfrmMain::threadOrdersException(Worker *Sender, std::exception_ptr)
+{
+    Sender->Stop();
+}
+
+void TfrmMain::threadOrdersTerminate(Worker *)
+{
+    leaveBusyState();
+}
+
+void TfrmMain::enterBusyState()
+{
+    // On the worker: the window has to be busy before the job begins.
+    QMetaObject::invokeMethod(this, &TfrmMain::StartProcess, Qt::BlockingQueuedConnection);
+}
+
+void TfrmMain::runJob(const Job &job)
+{
+    // The worker's button went off with the busy state. An error ends the
+    // run; its box holds the run, and with it the busy state, until closed.
+    try {
+        if (job)
+            job();
+    } catch (const Error &e) {
+        m_reporter->error(e.message());
+    } catch (const std::exception &e) {
+        m_reporter->error(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TfrmMain::leaveBusyState()
+{
+    FinishProcess();
+    if (m_closeWhenIdle)
+        close();
 }

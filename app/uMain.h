@@ -4,10 +4,14 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 class IntervalTimer;
 class QAction;
+class QCloseEvent;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -16,6 +20,7 @@ class QProgressBar;
 class QPushButton;
 class Reporter;
 class WindowReporter;
+class Worker;
 
 // The main window: the user's whole view of the system. Other parts of the
 // application reach its controls, menu and timers through `frmMain`.
@@ -32,9 +37,20 @@ public:
     // working directory, loads the settings from the executable's folder and
     // takes the intervals from them. Throws Error when loading fails.
     void FormCreate();
+    // Sets both timers from the settings' intervals in minutes, 6 minutes for
+    // an empty one; each countdown starts anew.
+    void applyTimerIntervals();
 
     // Where the jobs' reports reach this window.
     Reporter &reporter();
+
+    // The catalog run and the order run that the two workers execute.
+    using Job = std::function<void()>;
+    void setJobs(Job integrate, Job orders);
+
+    // Enter and leave the busy state; user-interface thread only.
+    void StartProcess();
+    void FinishProcess();
 
     QLabel *Image1;
     QPushButton *Button1;
@@ -56,14 +72,60 @@ public:
     IntervalTimer *Timer;
     IntervalTimer *timerOrders;
 
+    Worker *thread;
+    Worker *threadOrders;
+
+protected:
+    // During a run the window stays open until the run has ended.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void createControls(QWidget *client);
     void createMenu();
     void placeWindow();
     void Sair1Click();
+    void Gerais1Click();
+    void AcessoWooCommerce1Click();
+    void AcessoBancodedados1Click();
+    void showSettingsDialog(QDialog *dialog);
+
+    void createWorkers();
+    void connectRunCommands();
+    void Button1Click();
+    void Forarintegrao1Click();
+    void TimerTimer();
+    void Button2Click();
+    void VerificarProdutos1Click();
+    void timerOrdersTimer();
+    void startRun(Worker *worker);
+    bool runInProgress() const;
+    void setStatusText(const QString &text);
+    void setCommandsEnabled(bool enabled);
+
+    // Handlers of the catalog worker `thread`.
+    void threadBeforeExecute(Worker *Sender);
+    void threadRun(Worker *Sender);
+    void threadAfterRun(Worker *Sender);
+    void threadAfterExecute(Worker *Sender);
+    void threadException(Worker *Sender, std::exception_ptr error);
+    void threadTerminate(Worker *Sender);
+    // Handlers of the order worker `threadOrders`.
+    void threadOrdersBeforeExecute(Worker *Sender);
+    void threadOrdersRun(Worker *Sender);
+    void threadOrdersAfterRun(Worker *Sender);
+    void threadOrdersAfterExecute(Worker *Sender);
+    void threadOrdersException(Worker *Sender, std::exception_ptr error);
+    void threadOrdersTerminate(Worker *Sender);
+    // What the two workers' handlers have in common.
+    void enterBusyState();
+    void runJob(const Job &job);
+    void leaveBusyState();
 
     QString m_exeDir;
     std::unique_ptr<WindowReporter> m_reporter;
+    Job m_integrate;
+    Job m_orders;
+    bool m_closeWhenIdle = false;
 };
 
 extern TfrmMain *frmMain;

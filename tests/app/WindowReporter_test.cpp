@@ -178,14 +178,21 @@ TEST_F(WindowReporterTest, ErrorFromAWorkerShowsAfterEarlierReportsAndHoldsTheWo
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
+        bool modal = true;
+        QWidget *activeModal = nullptr;
         QStringList log;
         bool workerHeld = false;
     } seen;
 
-    // The box runs its own event loop on this thread: look for it from a timer.
+    // Looks for the box from a timer, while the window's events go on.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QMessageBox *box = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *candidate = qobject_cast<QMessageBox *>(widget);
+                candidate && candidate->isVisible())
+                box = candidate;
+        }
         if (!box)
             return;
         closer.stop();
@@ -194,6 +201,8 @@ TEST_F(WindowReporterTest, ErrorFromAWorkerShowsAfterEarlierReportsAndHoldsTheWo
         seen.title = box->windowTitle();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
+        seen.modal = box->isModal();
+        seen.activeModal = QApplication::activeModalWidget();
         seen.log = logLines();
         // Give the worker a moment in which it would run on if it were not held.
         QThread::msleep(50);
@@ -215,6 +224,9 @@ TEST_F(WindowReporterTest, ErrorFromAWorkerShowsAfterEarlierReportsAndHoldsTheWo
     EXPECT_EQ(seen.title, appTitle());
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    // Only the worker waits: the window stays usable.
+    EXPECT_FALSE(seen.modal);
+    EXPECT_EQ(seen.activeModal, nullptr);
     EXPECT_EQ(seen.log, (QStringList { str("Logs"), str("Enviando produtos"), str("antes") }));
     EXPECT_TRUE(seen.workerHeld);
     // The error itself is not logged.
