@@ -65,6 +65,8 @@ void addPictures(FbConnection &connection)
 
 int main(int argc, char *argv[])
 {
+    // Drawing text needs a GUI platform, never a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-demo-erp <database file>\n");
