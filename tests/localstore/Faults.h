@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace localstore {
+
+// What goes wrong with a request instead of (or before) its normal answer.
+struct Fault {
+    enum class Kind { Respond, Delay, Drop };
+
+    Kind kind = Kind::Respond;
+    int status = 500;
+    std::string body;
+    std::string contentType;
+    std::chrono::milliseconds delay { 0 };
+
+    // This status and body instead of the store's answer.
+    static Fault respond(
+        int status, std::string body, std::string contentType = "application/json; charset=UTF-8");
+    // An HTML page, as a hosting firewall or an error page answers.
+    static Fault htmlPage(int status, std::string html);
+    // The "are you human" page a hosting firewall puts before the store (503).
+    static Fault captchaPage();
+    // The normal answer, late.
+    static Fault delayBy(std::chrono::milliseconds delay);
+    // The connection closed without any answer.
+    static Fault dropConnection();
+};
+
+// Faults by route: the method ("*" for any) and a regular expression that must
+// match the whole path ("/wp-json/wc/v3/orders/\\d+"). Thread-safe.
+class Faults {
+public:
+    static constexpr int always = -1;
+
+    // For the next `times` matching requests, or always. The first rule added wins.
+    void add(
+        const std::string &method, const std::string &pathPattern, Fault fault, int times = always);
+    // The fault for this request, counted as used; nothing when no rule matches.
+    std::optional<Fault> take(const std::string &method, const std::string &path);
+    void clear();
+
+private:
+    struct Rule {
+        std::string method;
+        std::regex path;
+        Fault fault;
+        int remaining;
+    };
+
+    std::mutex m_mutex;
+    std::vector<Rule> m_rules;
+};
+
+} // namespace localstore

@@ -1,0 +1,75 @@
+#include "localstore/Journal.h"
+
+#include "localstore/WpText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace localstore {
+
+std::string JournalEntry::header(const std::string &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (lowerAscii(key) == lowerAscii(name))
+            return value;
+    }
+    return {};
+}
+
+Journal::Journal(const std::string &path)
+{
+    if (path.empty())
+        return;
+    m_file.open(path, std::ios::app);
+    if (!m_file)
+        throw std::runtime_error("cannot open the journal file " + path);
+}
+
+std::uint64_t Journal::arrive()
+{
+    const std::lock_guard lock(m_mutex);
+    return ++m_arrivals;
+}
+
+void Journal::record(JournalEntry entry)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_file.is_open()) {
+        nlohmann::ordered_json headers = nlohmann::ordered_json::object();
+        for (const auto &[key, value] : entry.headers)
+            headers[key] = value;
+        const nlohmann::ordered_json line
+            = { { "method", entry.method }, { "path", entry.path }, { "query", entry.query },
+                  { "headers", headers }, { "body", entry.body }, { "status", entry.status } };
+        // Bodies need not be UTF-8 (pictures): invalid bytes are replaced in the file only.
+        m_file << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+               << '\n';
+        m_file.flush();
+    }
+    // A later arrival may be answered first.
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.arrival,
+        [](std::uint64_t arrival, const JournalEntry &e) { return arrival < e.arrival; });
+    m_entries.insert(at, std::move(entry));
+}
+
+std::vector<JournalEntry> Journal::entries() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_entries;
+}
+
+std::size_t Journal::size() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+void Journal::clear()
+{
+    const std::lock_guard lock(m_mutex);
+    m_entries.clear();
+}
+
+} // namespace localstore

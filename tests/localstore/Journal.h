@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace localstore {
+
+// One request as the store received it and the status it answered; 0 when the
+// connection was dropped without an answer.
+struct JournalEntry {
+    std::uint64_t arrival = 0; // requests are numbered as they come in
+    std::string method;
+    std::string path;
+    std::string query; // as sent, without "?"
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    int status = 0;
+
+    // The first header of that name, compared without case; empty when absent.
+    std::string header(const std::string &name) const;
+};
+
+// Every request the store answered, in arrival order, readable from code and
+// optionally appended to a file as JSON lines (in the order of the answers).
+// Thread-safe.
+class Journal {
+public:
+    // Opens (appends to) the file; an empty path writes none.
+    explicit Journal(const std::string &path = {});
+
+    // The arrival number for a request that has just come in.
+    std::uint64_t arrive();
+    // The request once answered (or dropped).
+    void record(JournalEntry entry);
+    std::vector<JournalEntry> entries() const;
+    std::size_t size() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<JournalEntry> m_entries; // by arrival
+    std::uint64_t m_arrivals = 0;
+    std::ofstream m_file;
+};
+
+} // namespace localstore
