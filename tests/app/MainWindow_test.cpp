@@ -273,4 +273,11 @@ TEST_F(MainWindowTest, Screenshot)
         w.reporter().progressInc(QStringLiteral("Produto %1 de 10 enviado").arg(i));
     QCoreApplication::processEvents();
     ASSERT_TRUE(w.grab().save(QDir(folder).filePath(str("main-window-reporting.png"))));
+
+    w.reporter().progressFinish({});
+    QCoreApplication::processEvents();
+    w.StartProcess();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(QDir(folder).filePath(str("main-window-busy.png"))));
+    w.FinishProcess();
 }
