@@ -2,10 +2,46 @@
 
 #include "exchange/Error.h"
 
-QString MemTable::Row::field(int column) const
+#include <cstring>
+
+namespace {
+
+// Flags of a row's first byte.
+constexpr char wideText = 1; // characters in UTF-16, not Latin-1
+constexpr char wideEnds = 2; // field ends in 32 bits: a row past 65 535 characters
+
+int endSize(char flags)
 {
-    const int start = column == 0 ? 0 : ends[column - 1];
-    return data.mid(start, ends[column] - start);
+    return (flags & wideEnds) ? 4 : 2;
+}
+
+int endAt(const char *ends, char flags, int column)
+{
+    const char *at = ends + column * endSize(flags);
+    if (flags & wideEnds) {
+        quint32 end;
+        std::memcpy(&end, at, sizeof end);
+        return int(end);
+    }
+    quint16 end;
+    std::memcpy(&end, at, sizeof end);
+    return end;
+}
+
+} // namespace
+
+QString MemTable::Row::field(int column, int columns) const
+{
+    const char flags = data[0];
+    const char *ends = data.constData() + 1;
+    const int start = column == 0 ? 0 : endAt(ends, flags, column - 1);
+    const int length = endAt(ends, flags, column) - start;
+    const char *text = ends + columns * endSize(flags);
+    if (!(flags & wideText))
+        return QString::fromLatin1(text + start, length);
+    QString wide(length, Qt::Uninitialized);
+    std::memcpy(wide.data(), text + 2 * qsizetype(start), 2 * size_t(length));
+    return wide;
 }
 
 MemTable::MemTable(const QString &name, const QVector<MemField> &declaredFields)
@@ -95,7 +131,7 @@ bool MemTable::locate(const QString &field, const QString &value)
         index = m_indexes.insert(col, {});
         // Backwards, so that each value ends up with its first row.
         for (int row = int(m_rows.size()) - 1; row >= 0; --row)
-            index->insert(m_rows[row].field(col), row);
+            index->insert(m_rows[row].field(col, int(m_fields.size())), row);
     }
     const auto found = index->constFind(value);
     if (found == index->cend())
@@ -111,7 +147,7 @@ QString MemTable::text(const QString &field) const
     const int col = column(field);
     if (m_state != State::Browse)
         return m_buffer[col];
-    return m_current < 0 ? QString() : m_rows[m_current].field(col);
+    return m_current < 0 ? QString() : m_rows[m_current].field(col, int(m_fields.size()));
 }
 
 qint64 MemTable::integer(const QString &field) const
@@ -147,7 +183,7 @@ void MemTable::edit()
     m_state = State::Edit;
     m_buffer.clear();
     for (int col = 0; col < m_fields.size(); ++col)
-        m_buffer.append(m_rows[m_current].field(col));
+        m_buffer.append(m_rows[m_current].field(col, int(m_fields.size())));
 }
 
 void MemTable::setText(const QString &field, const QString &text)
@@ -220,19 +256,45 @@ QString MemTable::cut(int column, const QString &text) const
 
 MemTable::Row MemTable::pack(const QStringList &values) const
 {
-    Row row;
-    row.ends.reserve(m_fields.size());
+    QString text;
+    QVector<int> ends;
+    ends.reserve(m_fields.size());
     for (int col = 0; col < m_fields.size(); ++col) {
-        row.data += cut(col, values.value(col));
-        row.ends.append(int(row.data.size()));
+        text += cut(col, values.value(col));
+        ends.append(int(text.size()));
     }
+    char flags = 0;
+    if (!QtPrivate::isLatin1(text))
+        flags |= wideText;
+    if (text.size() > 0xFFFF)
+        flags |= wideEnds;
+
+    const qsizetype header = 1 + qsizetype(ends.size()) * endSize(flags);
+    Row row;
+    row.data = QByteArray(header + text.size() * ((flags & wideText) ? 2 : 1), Qt::Uninitialized);
+    char *out = row.data.data();
+    *out++ = flags;
+    for (const int end : ends) {
+        if (flags & wideEnds) {
+            const quint32 wide = quint32(end);
+            std::memcpy(out, &wide, sizeof wide);
+        } else {
+            const quint16 narrow = quint16(end);
+            std::memcpy(out, &narrow, sizeof narrow);
+        }
+        out += endSize(flags);
+    }
+    if (flags & wideText)
+        std::memcpy(out, text.constData(), 2 * size_t(text.size()));
+    else
+        std::memcpy(out, text.toLatin1().constData(), size_t(text.size()));
     return row;
 }
 
 void MemTable::addToIndexes(int row)
 {
     for (auto index = m_indexes.begin(); index != m_indexes.end(); ++index) {
-        const QString value = m_rows[row].field(index.key());
+        const QString value = m_rows[row].field(index.key(), int(m_fields.size()));
         if (!index->contains(value))
             index->insert(value, row);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -61,12 +62,13 @@ public:
     void appendRow(const QStringList &values);
 
 private:
-    // A row's fields stored end to end: one string and the end of each field.
-    // Far smaller than a string per field when most fields are empty.
+    // A row in one buffer: a flag byte, the end of each field, then the fields'
+    // characters end to end, one byte each while the row is all Latin-1 (store
+    // rows nearly always are), else two. A store's product index of 100 000
+    // rows fits in a fraction of the memory of a string per field.
     struct Row {
-        QString data;
-        QVector<int> ends;
-        QString field(int column) const;
+        QByteArray data;
+        QString field(int column, int columns) const;
     };
     enum class State { Browse, Append, Edit };
 

@@ -155,6 +155,9 @@ create table tb_pedido_venda (
   pev_observacao varchar(200)
 );
 
+-- The order import looks up the store's order id before writing an order.
+create index ix_pedido_venda_ped_cliente on tb_pedido_venda (pev_cod_ped_cliente);
+
 create table tb_pedido_venda_item (
   pevi_pedido_venda integer not null,
   pevi_sequencia integer not null,

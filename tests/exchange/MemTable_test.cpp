@@ -217,4 +217,34 @@ TEST_F(MemTableTest, ClosedTableRefusesEveryReadUntilCreatedAgain)
     EXPECT_EQ(table.fields()[1].width, 4);
 }
 
+// Rows are stored compactly; what goes in comes out, whatever the characters
+// and however long the row.
+TEST(MemTableStorage, KeepsEveryCharacterAndLongRows)
+{
+    MemTable table { QStringLiteral("cdsLongo"),
+        { { QStringLiteral("a"), 30000 }, { QStringLiteral("b"), 30000 },
+            { QStringLiteral("c"), 30000 } } };
+    table.create();
+    const QStringList rows[] = {
+        { QString::fromUtf8("Guaraná ção"), QString(), QStringLiteral("x") },
+        { QString::fromUtf8("R$ 10 \xe2\x82\xac \xf0\x9f\x98\x80"), QStringLiteral("2"),
+            QString() },
+        // Past 65 535 characters, with and without characters beyond Latin-1.
+        { QString(30000, u'a'), QString(30000, QChar(0x20AC)), QString(9000, u'd') },
+        { QString(30000, u'b'), QString(30000, u'c'), QString(9000, u'e') },
+    };
+    for (const QStringList &row : rows)
+        table.appendRow(row);
+    table.first();
+    for (const QStringList &row : rows) {
+        ASSERT_FALSE(table.eof());
+        EXPECT_EQ(QStringList({ table.text(QStringLiteral("a")), table.text(QStringLiteral("b")),
+                      table.text(QStringLiteral("c")) }),
+            row);
+        table.next();
+    }
+    EXPECT_TRUE(table.locate(QStringLiteral("c"), QString(9000, u'e')));
+    EXPECT_EQ(table.text(QStringLiteral("b")), QString(30000, u'c'));
+}
+
 } // namespace

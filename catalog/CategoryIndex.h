@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The store's categories in cdsCategories, searched by slug.
+
+// Fetches every store category into cdsCategories, page by page (100 a page)
+// until a page comes back short.
+void fetchCategoryIndex();
+
+// Adds the category that the last create answered with (in cdsProductImage)
+// to cdsCategories, so that it is found without fetching the list again.
+// Nothing when the create failed.
+void addCreatedCategory();
+
+// The store id of the category with this slug; empty when there is none.
+QString categoryId(const QString &slug);

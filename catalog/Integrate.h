@@ -1,0 +1,11 @@
+#pragma once
+
+// The catalog run: settings check and connections, categories, products,
+// clean-up. An error ends the run where it happens, skipping the clean-up;
+// the next run's settings check reopens the connection.
+void integrate();
+
+// Closes what a run opened: the catalog queries, the store tables of the
+// category, product page and upload answers, and the ERP connection; then
+// resets the progress display. The product index and the order tables stay.
+void clear();

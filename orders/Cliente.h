@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The ERP person key of an order's buyer, as text: the first customer person
+// (PES_CLIENTE 'S') whose e-mail equals `email` as given, or a new person and
+// customer of the settings' company registered from the billing data. A
+// buyer without e-mail (or with blanks only) is registered anew every time.
+// Every row is committed as it is written (no transaction may be open);
+// database errors are thrown as Error. `city` and `state` are not kept.
+QString GetCliente(const QString &nome, const QString &address, const QString &city,
+    const QString &state, const QString &postcode, const QString &email, const QString &phone);

@@ -1,0 +1,78 @@
+#include "orders/OrderRequests.h"
+
+#include "data/Tdm.h"
+#include "exchange/Error.h"
+#include "exchange/JsonRows.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The store's own message when the answer carries one, else the start of its
+// text (an HTML page without its tags).
+QString storeMessage(const QString &content)
+{
+    try {
+        const JsonValue answer = JsonValue::parse(content);
+        if (const JsonValue *message
+            = answer.isObject() ? answer.member(QStringLiteral("message")) : nullptr;
+            message && message->kind() == JsonValue::Kind::String)
+            return message->text();
+    } catch (const Error &) {
+    }
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    const QString text = QString(content).remove(tags).simplified();
+    return text.isEmpty() ? QStringLiteral("resposta vazia") : text.left(200);
+}
+
+// The answer becomes rows only once it is known to be a list of orders: an
+// error object would become a row of its own, and an error page that is not
+// JSON would fail in the conversion and hide the store's status.
+class AdapterDetached {
+public:
+    explicit AdapterDetached(RestResponse &response)
+        : m_response(response)
+        , m_adapter(response.adapter())
+    {
+        m_response.setAdapter(nullptr);
+    }
+    ~AdapterDetached() { m_response.setAdapter(m_adapter); }
+    AdapterDetached(const AdapterDetached &) = delete;
+    AdapterDetached &operator=(const AdapterDetached &) = delete;
+
+private:
+    RestResponse &m_response;
+    ResponseAdapter *m_adapter;
+};
+
+} // namespace
+
+JsonValue fetchOpenOrders()
+{
+    const RestResponse &answer = dm->rpsOrder;
+    {
+        const AdapterDetached detached(dm->rpsOrder);
+        dm->rqsOrder.execute();
+    }
+    if (answer.statusCode() >= 300)
+        throw Error(QStringLiteral("A loja recusou a busca de pedidos (HTTP %1): %2")
+                        .arg(answer.statusCode())
+                        .arg(storeMessage(answer.content())));
+    JsonValue orders;
+    try {
+        orders = JsonValue::parse(answer.content());
+    } catch (const Error &) {
+    }
+    if (!orders.isArray())
+        throw Error(
+            QStringLiteral("A loja respondeu à busca de pedidos sem uma lista de pedidos: %1")
+                .arg(storeMessage(answer.content())));
+    jsonToRows(dm->cdsOrder, orders);
+    return orders;
+}
+
+void putOnHold(const QString &id)
+{
+    dm->rqsOrderUpdate.setResourceSuffix(id);
+    dm->rqsOrderUpdate.execute();
+}

@@ -1,0 +1,109 @@
+#include "CatalogRun.h"
+#include "catalog/Integrate.h"
+
+#include <QFile>
+
+namespace {
+
+using localstore::Fault;
+using nlohmann::ordered_json;
+
+const std::string mediaPath = "/wp-json/wc/v2/media";
+
+class ProductPicturesTest : public CatalogRun {
+protected:
+    // The products of the last batch call by SKU.
+    std::map<std::string, ordered_json> lastBatch()
+    {
+        std::map<std::string, ordered_json> products;
+        const ordered_json body = batches().back();
+        for (const char *list : { "create", "update" }) {
+            for (const ordered_json &item : body[list])
+                products[item["sku"]] = item;
+        }
+        return products;
+    }
+
+    std::size_t uploads() { return requests("POST", mediaPath).size(); }
+
+    static QByteArray fileBytes(const QString &name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(ausente)");
+    }
+
+    void run()
+    {
+        clearCalls();
+        integrate();
+    }
+};
+
+TEST_F(ProductPicturesTest, PictureGoesUpWhenItChangedAndIsKeptOnlyOnceTheStoreTookIt)
+{
+    const QString kept42 = QStringLiteral("imgs/produto_imagem-produto-42.jpg");
+    addProduct(42, QStringLiteral("Guaraná"));
+    addProduct(43, QStringLiteral("Cola"));
+    const QByteArray first = jpeg('a', 3000);
+    setPicture(42, first);
+    setPicture(43, jpeg('b'));
+
+    // First run: both go up, each product names only its own picture.
+    run();
+    const auto sent = requests("POST", mediaPath);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].body,
+        R"({"slug":"imagem-produto-42","media_attachment":"data:image/jpeg;base64,)"
+            + first.toBase64().toStdString()
+            + R"(","media_path":"produtos","title":{"rendered": "produto_imagem-produto-42.jpg"}})");
+    auto products = lastBatch();
+    const std::string src42 = products["42"]["images"][0]["src"];
+    EXPECT_EQ(products["42"]["images"].size(), 1u);
+    EXPECT_NE(src42.find("imagem-produto-42"), std::string::npos) << src42;
+    EXPECT_NE(products["43"]["images"][0]["src"], src42);
+    EXPECT_EQ(fileBytes(kept42), first);
+    EXPECT_NE(requests("PUT", "/wp-json/wc/v3/products/batch")[0].body.find(
+                  R"(, "images": [{ "src": ")" + src42 + R"("}]})"),
+        std::string::npos);
+
+    // Unchanged: no upload, no "images".
+    run();
+    EXPECT_EQ(uploads(), 0u);
+    products = lastBatch();
+    EXPECT_FALSE(products["42"].contains("images"));
+    EXPECT_FALSE(products["43"].contains("images"));
+
+    // Changed, but refused: nothing kept, nothing named, offered again next run.
+    const QByteArray second = jpeg('c', 2000);
+    setPicture(42, second);
+    store.faults().add("POST", mediaPath,
+        Fault::respond(
+            400, R"({"code":"rest_upload_unknown_error","message":"x","data":{"status":400}})"),
+        1);
+    run();
+    EXPECT_EQ(uploads(), 1u);
+    EXPECT_FALSE(lastBatch()["42"].contains("images"));
+    EXPECT_EQ(fileBytes(kept42), first);
+
+    run();
+    EXPECT_EQ(uploads(), 1u);
+    EXPECT_TRUE(lastBatch()["42"].contains("images"));
+    EXPECT_EQ(fileBytes(kept42), second);
+}
+
+TEST_F(ProductPicturesTest, ProductWithoutPictureUploadsNothing)
+{
+    addProduct(42, QStringLiteral("Sem foto"));
+    addProduct(43, QStringLiteral("Foto vazia"));
+    setPicture(43, QByteArray(""));
+
+    run();
+
+    EXPECT_EQ(uploads(), 0u);
+    EXPECT_EQ(fileBytes(QStringLiteral("imgs/_lastProductImagem.jpg")), QByteArray());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("imgs/produto_imagem-produto-43.jpg")));
+    for (const auto &[sku, product] : lastBatch())
+        EXPECT_FALSE(product.contains("images")) << sku;
+}
+
+} // namespace

@@ -1,0 +1,392 @@
+#include "OrderTest.h"
+#include "exchange/Error.h"
+#include "orders/OrderSteps.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+using localstore::Fault;
+using localstore::Json;
+
+const char *const ordersPath = "/wp-json/wc/v3/orders";
+const char *const orderPath = "/wp-json/wc/v3/orders/\\d+";
+
+Json line(const char *sku, const Json &quantity, double price)
+{
+    return { { "sku", sku }, { "quantity", quantity }, { "price", price }, { "name", "Produto" } };
+}
+
+// The body of the store's answer to a request with a bad signature.
+std::string recordedSignatureError()
+{
+    std::ifstream file(INTEGRADOR_SHARED_DIR "/woocommerce-answers/02_bad_signature.json");
+    return Json::parse(file).at("body").dump();
+}
+
+// Thrown from inside a run, as a crash would stop it.
+struct Crash { };
+
+class OrderRunTest : public OrderTest {
+protected:
+    void SetUp() override { seedCatalog(); }
+
+    // Three lines of 10.00 and shipping 10.00: shares of 3.33 that need the correction.
+    int threeLineOrder()
+    {
+        return addOrder({ { "shipping_total", "10.00" },
+            { "line_items", { line("1", 1, 10), line("2", 2, 5), line("3", 1, 10) } } });
+    }
+
+    QString headers(int order) const
+    {
+        return value(QStringLiteral("select count(*) from tb_pedido_venda "
+                                    "where pev_cod_ped_cliente = '%1'")
+                         .arg(order));
+    }
+    QVector<ErpRow> itemsOf(int order) const
+    {
+        return rows(QStringLiteral("select i.* from tb_pedido_venda_item i join tb_pedido_venda p "
+                                   "on p.pev_id = i.pevi_pedido_venda "
+                                   "where p.pev_cod_ped_cliente = '%1' order by i.pevi_sequencia")
+                        .arg(order));
+    }
+    // The answer the store would give, changed: the fetch gets it once.
+    void answerFetchWith(const Json &orders)
+    {
+        store.faults().add("GET", ordersPath, Fault::respond(200, orders.dump()), 1);
+    }
+};
+
+TEST_F(OrderRunTest, WithNoOpenOrdersWritesNothingAndCleansUp)
+{
+    addOrder({ { "status", "completed" } });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(fetches(), 1);
+    EXPECT_TRUE(statusChanges().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 0);
+    EXPECT_EQ(reporter.maximum(), 0);
+    EXPECT_EQ(log(), (QStringList { QString(), QString() }));
+    EXPECT_FALSE(dm->conection.connected());
+}
+
+TEST_F(OrderRunTest, ImportsAnOrderWithItsCustomerItemsAndFeeThenPutsItOnHold)
+{
+    const int order = threeLineOrder();
+    EXPECT_EQ(runOrders(), QString());
+
+    EXPECT_EQ(storeStatus(order), "on-hold");
+    EXPECT_EQ(statusChanges(),
+        QStringList { QString::number(order) + QStringLiteral(" {\"status\": \"on-hold\"}") });
+    EXPECT_TRUE(log().contains(QStringLiteral("Pedido ") + QString::number(order)));
+
+    const ErpRow person = row(QStringLiteral("select * from tb_pessoa"));
+    EXPECT_EQ(person.value(QStringLiteral("PES_RSOCIAL_NOME")), QStringLiteral("Maria Silva"));
+    EXPECT_EQ(person.value(QStringLiteral("PES_ENDERECO")), QStringLiteral("Rua A, 10, Ap 3"));
+    EXPECT_EQ(person.value(QStringLiteral("PES_EMAIL")), QStringLiteral("maria@example.test"));
+
+    const ErpRow header = row(QStringLiteral("select * from tb_pedido_venda"));
+    EXPECT_EQ(header.value(QStringLiteral("PEV_COD_PED_CLIENTE")), QString::number(order));
+    EXPECT_EQ(header.value(QStringLiteral("PEV_CLIENTE")), person.value(QStringLiteral("PES_ID")));
+    EXPECT_EQ(header.value(QStringLiteral("PEV_VALOR_TOTAL")), QStringLiteral("40"));
+    EXPECT_EQ(header.value(QStringLiteral("PEV_TOTAL_TX_SERV")), QStringLiteral("10"));
+    EXPECT_EQ(header.value(QStringLiteral("PEV_QTDE_ITENS")), QStringLiteral("3"));
+
+    QStringList items;
+    for (const ErpRow &item : itemsOf(order))
+        items << item.value(QStringLiteral("PEVI_SEQUENCIA")) + u' '
+                + item.value(QStringLiteral("PEVI_PRODUTO")) + u' '
+                + item.value(QStringLiteral("PEVI_QUANTIDADE")) + u' '
+                + item.value(QStringLiteral("PEVI_SUB_TOTAL")) + u' '
+                + item.value(QStringLiteral("PEVI_VALOR_TX_SERVICO"));
+    // 3.33 each, and the missing cent on the first row returned.
+    EXPECT_EQ(value(QStringLiteral("select sum(pevi_valor_tx_servico) from tb_pedido_venda_item")),
+        QStringLiteral("10"));
+    items.sort();
+    const QStringList expected { QStringLiteral("1 1 1 10 3,34"), QStringLiteral("2 2 2 10 3,33"),
+        QStringLiteral("3 3 1 10 3,33") };
+    EXPECT_EQ(items, expected);
+    EXPECT_FALSE(dm->conection.connected());
+}
+
+TEST_F(OrderRunTest, HandsTheBillingToTheCustomerAsTheStoreSentItAndKeepsItsTextsAsData)
+{
+    addOrder({ { "billing",
+        { { "first_name", "Robert'); drop table tb_pessoa; --" }, { "last_name", "" },
+            { "address_1", "Rua A, 10" }, { "address_2", "" },
+            { "email", "o'brien@example.test" } } } });
+    EXPECT_EQ(runOrders(), QString());
+    const ErpRow person = row(QStringLiteral("select * from tb_pessoa"));
+    EXPECT_EQ(person.value(QStringLiteral("PES_RSOCIAL_NOME")),
+        QStringLiteral("Robert'); drop table tb_pessoa; -- "));
+    EXPECT_EQ(person.value(QStringLiteral("PES_ENDERECO")), QStringLiteral("Rua A, 10, "));
+    EXPECT_EQ(person.value(QStringLiteral("PES_EMAIL")), QStringLiteral("o'brien@example.test"));
+}
+
+TEST_F(OrderRunTest, AFullPageIsFollowedByAnotherFetch)
+{
+    for (int i = 0; i < 101; ++i)
+        addOrder({});
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(fetches(), 2);
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 101);
+    EXPECT_EQ(statusChanges().size(), 101);
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 1);
+}
+
+// A key without write permission: every status change fails, the same page
+// comes back, and fetching it again would never end.
+TEST_F(OrderRunTest, APageOfOrdersAlreadyHandledEndsTheRun)
+{
+    for (int i = 0; i < 100; ++i)
+        addOrder({});
+    store.faults().add("POST", orderPath,
+        Fault::respond(401,
+            R"({"code":"woocommerce_rest_cannot_edit","message":"Sem permissão.","data":{"status":401}})"));
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(fetches(), 2);
+    EXPECT_EQ(statusChanges().size(), 100);
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 100);
+    EXPECT_EQ(logStarting(QStringLiteral("Bug Integração: ")).size(), 100);
+}
+
+TEST_F(OrderRunTest, AnOrderAlreadyImportedOnlyGetsItsStatusChangeAgain)
+{
+    const int first = threeLineOrder();
+    const int second = threeLineOrder();
+    // The newest comes first: the status change of `second` fails.
+    store.faults().add("POST", orderPath,
+        Fault::respond(500, R"({"code":"internal_server_error","message":"Erro."})"), 1);
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(storeStatus(second), "processing");
+    EXPECT_EQ(storeStatus(first), "on-hold");
+    EXPECT_EQ(logStarting(QStringLiteral("Bug Integração: ")).size(), 1);
+
+    const QVector<ErpRow> items = itemsOf(second);
+    const int people = count(QStringLiteral("tb_pessoa"));
+    store.journal().clear();
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(storeStatus(second), "on-hold");
+    EXPECT_EQ(statusChanges(),
+        QStringList { QString::number(second) + QStringLiteral(" {\"status\": \"on-hold\"}") });
+    EXPECT_EQ(logStarting(QStringLiteral("Pedido ") + QString::number(second) + u' '),
+        QStringList { QStringLiteral("Pedido %1 já importado; só o status na loja é atualizado.")
+                          .arg(second) });
+    EXPECT_EQ(headers(second), QStringLiteral("1"));
+    EXPECT_EQ(itemsOf(second), items);
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), people);
+}
+
+// Only a header this import wrote counts: same company, delivery marks.
+TEST_F(OrderRunTest, AnOrderNumberTypedElsewhereIsNoImport)
+{
+    const int order = addOrder({});
+    erp(QStringLiteral("insert into tb_pedido_venda (pev_id, pev_empresa, pev_cod_ped_cliente, "
+                       "pev_delivery, pev_tipo_entrega) "
+                       "values (500, 7, '%1', 'N', 'E');"
+                       "insert into tb_pedido_venda (pev_id, pev_empresa, pev_cod_ped_cliente, "
+                       "pev_delivery, pev_tipo_entrega) "
+                       "values (501, 8, '%1', 'S', 'E');")
+            .arg(order));
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(headers(order), QStringLiteral("3"));
+    EXPECT_EQ(storeStatus(order), "on-hold");
+}
+
+TEST_F(OrderRunTest, AFailedHeaderLeavesTheOrderOpenWithNothingWritten)
+{
+    const int first = threeLineOrder();
+    const int second = threeLineOrder();
+    bool failed = false;
+    setOrderStepHook([&](OrderStep step) {
+        if (step == OrderStep::HeaderInsert && !failed) {
+            failed = true;
+            throw Error(QStringLiteral("falha simulada"));
+        }
+    });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(logStarting(QStringLiteral("Cadastrando Pedido: ")),
+        QStringList { QStringLiteral("Cadastrando Pedido: falha simulada") });
+    EXPECT_TRUE(logStarting(QStringLiteral("Inserindo item:")).isEmpty());
+    EXPECT_EQ(storeStatus(second), "processing");
+    EXPECT_EQ(headers(second), QStringLiteral("0"));
+    EXPECT_EQ(storeStatus(first), "on-hold");
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda_item")), 3);
+
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(storeStatus(second), "on-hold");
+    EXPECT_EQ(itemsOf(second).size(), 3);
+    EXPECT_EQ(headers(first), QStringLiteral("1"));
+}
+
+TEST_F(OrderRunTest, AFetchTheStoreRefusesEndsTheRunBeforeAnyOrder)
+{
+    addOrder({ { "line_items", { line("1", 1, 10) } } });
+    struct Case {
+        const char *what;
+        Fault fault;
+        QString message;
+    };
+    const Case cases[] = {
+        { "bad signature", Fault::respond(401, recordedSignatureError()),
+            QStringLiteral("A loja recusou a busca de pedidos (HTTP 401): Invalid signature - "
+                           "provided signature does not match.") },
+        { "too many requests",
+            Fault::respond(429, R"({"code":"too_many","message":"Muitas requisições."})"),
+            QStringLiteral("A loja recusou a busca de pedidos (HTTP 429): Muitas requisições.") },
+        { "an error page",
+            Fault::htmlPage(503, "<html><body><h1>Serviço indisponível</h1></body></html>"),
+            QStringLiteral("A loja recusou a busca de pedidos (HTTP 503): Serviço indisponível") },
+        { "an object", Fault::respond(200, R"({"id":13})"),
+            QStringLiteral(
+                "A loja respondeu à busca de pedidos sem uma lista de pedidos: {\"id\":13}") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        store.faults().add("GET", ordersPath, c.fault, 1);
+        EXPECT_EQ(runOrders(), c.message);
+        EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
+        EXPECT_TRUE(statusChanges().isEmpty());
+    }
+    store.faults().add("GET", ordersPath, Fault::dropConnection(), 1);
+    EXPECT_TRUE(runOrders().startsWith(QStringLiteral("REST request failed: ")));
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
+}
+
+TEST_F(OrderRunTest, AnOrderWithoutLineItemsGetsNoneOfAnotherOrder)
+{
+    const int withItems = addOrder({ { "line_items", { line("1", 2, 10), line("2", 1, 5) } } });
+    const int nullItems = addOrder({});
+    const int noItems = addOrder({});
+    Json nullOrder = store.order(nullItems);
+    nullOrder["line_items"] = nullptr;
+    Json missing = store.order(noItems);
+    missing.erase("line_items");
+    answerFetchWith(Json::array({ nullOrder, store.order(withItems), missing }));
+
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(itemsOf(withItems).size(), 2);
+    EXPECT_EQ(itemsOf(nullItems).size(), 0);
+    EXPECT_EQ(itemsOf(noItems).size(), 0);
+    EXPECT_EQ(headers(nullItems), QStringLiteral("1"));
+    EXPECT_EQ(storeStatus(noItems), "on-hold");
+}
+
+TEST_F(OrderRunTest, ReadsAmountsSentAsJsonNumbersByTheirValue)
+{
+    const int order = addOrder({ { "line_items", { line("1", 1.5, 10) } } });
+    Json sent = store.order(order);
+    sent["total"] = 20.5;
+    sent["shipping_total"] = 5.5;
+    sent["line_items"][0]["total"] = 15;
+    answerFetchWith(Json::array({ sent }));
+
+    EXPECT_EQ(runOrders(), QString());
+    const ErpRow header = row(QStringLiteral("select * from tb_pedido_venda"));
+    EXPECT_EQ(header.value(QStringLiteral("PEV_VALOR_TOTAL")), QStringLiteral("20,5"));
+    EXPECT_EQ(header.value(QStringLiteral("PEV_TOTAL_TX_SERV")), QStringLiteral("5,5"));
+    const ErpRow item = itemsOf(order).value(0);
+    EXPECT_EQ(item.value(QStringLiteral("PEVI_QUANTIDADE")), QStringLiteral("1,5"));
+    EXPECT_EQ(item.value(QStringLiteral("PEVI_SUB_TOTAL")), QStringLiteral("15"));
+    EXPECT_EQ(item.value(QStringLiteral("PEVI_VALOR_UNITARIO")), QStringLiteral("10"));
+    EXPECT_EQ(item.value(QStringLiteral("PEVI_VALOR_TX_SERVICO")), QStringLiteral("5,5"));
+}
+
+TEST_F(OrderRunTest, ItemsWithoutAnErpProductAreLoggedAndTheRestIsImported)
+{
+    const int order = addOrder({ { "line_items",
+        { line("SKU-A", 1, 10), line("2", 1, 5), { { "quantity", 1 }, { "price", 0 } } } } });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(logStarting(QStringLiteral("Inserindo item:")).size(), 2);
+    QStringList products;
+    for (const ErpRow &item : itemsOf(order))
+        products << item.value(QStringLiteral("PEVI_PRODUTO"));
+    EXPECT_EQ(products, QStringList { QStringLiteral("2") });
+    EXPECT_EQ(storeStatus(order), "on-hold");
+}
+
+TEST_F(OrderRunTest, AnUnreadableTotalEndsTheRunAfterTheCustomerBeforeTheHeader)
+{
+    const int order = addOrder({ { "total", "" } });
+    EXPECT_EQ(runOrders(), QStringLiteral("'' is not a valid floating point value"));
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 1);
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 0);
+    EXPECT_EQ(storeStatus(order), "processing");
+    EXPECT_TRUE(statusChanges().isEmpty());
+}
+
+// A crash or a lost database in the middle of an order leaves nothing of it;
+// the next run imports it whole.
+TEST_F(OrderRunTest, AnOrderBrokenOffHalfWayIsImportedWholeByTheNextRun)
+{
+    struct Case {
+        const char *what;
+        OrderStep step;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        { "a crash after the first item", OrderStep::ItemDone,
+            [] {
+                throw Crash {};
+            } },
+        { "a crash before the commit", OrderStep::BeforeCommit,
+            [] {
+                throw Crash {};
+            } },
+        { "the database lost after the first item", OrderStep::ItemDone,
+            [] {
+                dm->conection.close();
+            } },
+        { "the database lost before the commit", OrderStep::BeforeCommit,
+            [] {
+                dm->conection.close();
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int order = threeLineOrder();
+        bool done = false;
+        setOrderStepHook([&](OrderStep step) {
+            if (step == c.step && !done) {
+                done = true;
+                c.fault();
+            }
+        });
+        bool crashed = false;
+        QString message;
+        try {
+            message = runOrders();
+        } catch (const Crash &) {
+            crashed = true;
+        }
+        EXPECT_TRUE(crashed || !message.isEmpty());
+        EXPECT_EQ(headers(order), QStringLiteral("0"));
+        EXPECT_EQ(count(QStringLiteral("tb_pedido_venda_item")), 3 * (&c - cases));
+        EXPECT_EQ(storeStatus(order), "processing");
+
+        setOrderStepHook({});
+        EXPECT_EQ(runOrders(), QString());
+        EXPECT_EQ(headers(order), QStringLiteral("1"));
+        EXPECT_EQ(itemsOf(order).size(), 3);
+        EXPECT_EQ(storeStatus(order), "on-hold");
+    }
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 1);
+}
+
+// Committed but not yet on hold: the next run sends only the status change.
+TEST_F(OrderRunTest, AStatusChangeLostAfterTheCommitIsSentAgain)
+{
+    const int order = threeLineOrder();
+    store.faults().add("POST", orderPath, Fault::dropConnection(), 1);
+    EXPECT_TRUE(runOrders().startsWith(QStringLiteral("REST request failed: ")));
+    EXPECT_EQ(headers(order), QStringLiteral("1"));
+    EXPECT_EQ(storeStatus(order), "processing");
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(headers(order), QStringLiteral("1"));
+    EXPECT_EQ(storeStatus(order), "on-hold");
+}
+
+} // namespace
