@@ -3,6 +3,7 @@
 #include "exchange/Windows1252.h"
 #include "exchange/Error.h"
 #include "exchange/FbApi.h"
+#include "exchange/FbStatementCache.h"
 #include "exchange/SqlText.h"
 
 #include <QRegularExpression>
@@ -68,6 +69,7 @@ QString checkedSavepointName(const QString &name)
 struct FbConnection::Impl {
     Firebird::IAttachment *attachment = nullptr;
     Firebird::ITransaction *transaction = nullptr;
+    FbStatementCache statements;
 
     Firebird::IAttachment *requireAttachment() const
     {
@@ -124,6 +126,7 @@ void FbConnection::close()
     }
     if (!d->attachment)
         return;
+    d->statements.clear();
     Firebird::IStatus *status = fb::master()->getStatus();
     Firebird::CheckStatusWrapper wrapper(status);
     d->attachment->detach(&wrapper);
@@ -202,6 +205,8 @@ void FbConnection::rollbackToSavepoint(const QString &name)
 void FbConnection::executeScript(const QString &script)
 {
     Firebird::IAttachment *attachment = d->requireAttachment();
+    // Scripts change metadata, which prepared statements would hold in use.
+    d->statements.clear();
     for (const QString &statement : splitSqlScript(script))
         executeImmediate(attachment, d->transaction, statement);
 }
@@ -228,6 +233,11 @@ void FbConnection::createDatabase(const QString &path, const QString &charset, c
 Firebird::IAttachment *FbConnection::attachment() const
 {
     return d->requireAttachment();
+}
+
+FbStatementCache &FbConnection::statements() const
+{
+    return d->statements;
 }
 
 Firebird::ITransaction *FbConnection::explicitTransaction() const

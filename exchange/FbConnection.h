@@ -12,6 +12,8 @@ class IStatus;
 class IMaster;
 } // namespace Firebird
 
+class FbStatementCache;
+
 // The ERP connection. Parameters come as "name=value" lines (DriverID, Server,
 // Port, User_name, Password, Database); without a Server the database is opened
 // by the embedded engine. Text travels as Windows-1252 (lc_ctype WIN1252).
@@ -57,6 +59,10 @@ public:
     Firebird::ITransaction *explicitTransaction() const;
 
 private:
+    friend class FbQuery;
+    // Valid while the attachment is: close() frees every statement in it.
+    FbStatementCache &statements() const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

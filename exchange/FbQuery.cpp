@@ -6,6 +6,7 @@
 #include "exchange/FbConnection.h"
 #include "exchange/FbInputMessage.h"
 #include "exchange/FbResultReader.h"
+#include "exchange/FbStatementCache.h"
 #include "exchange/SqlText.h"
 
 #include <QHash>
@@ -29,6 +30,7 @@ struct FbQuery::Impl {
     FbConnection &connection;
     QString sql;
     PositionalSql positional;
+    QByteArray text; // the positional text as the server reads it
     QHash<QString, QVariant> params;
 
     bool open = false;
@@ -57,19 +59,17 @@ QVector<QVariant> FbQuery::Impl::boundValues() const
     return values;
 }
 
-// Prepares, binds and runs the statement in its transaction and reads every
-// row it returns before that transaction ends.
+// Binds and runs the statement (prepared once per text and attachment) in its
+// transaction and reads every row it returns before that transaction ends.
 Result FbQuery::Impl::run(bool needsColumns) const
 {
     const QVector<QVariant> values = boundValues();
     Firebird::IAttachment *attachment = connection.attachment();
     fb::StatementTransaction transaction(attachment, connection.explicitTransaction());
-    const QByteArray text = encodeWindows1252(positional.text);
+    const FbPreparedStatement statement
+        = connection.statements().prepare(attachment, transaction.get(), text);
     Result result = fb::guarded([&] {
         fb::Status status;
-        fb::Ref<Firebird::IStatement> statement(
-            attachment->prepare(&status, transaction.get(), unsigned(text.size()), text.constData(),
-                fb::kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(&status));
         const FbResultReader reader(attachment, transaction.get(), output.get());
         if (needsColumns && reader.fields().isEmpty())
@@ -79,7 +79,9 @@ Result FbQuery::Impl::run(bool needsColumns) const
         Result r;
         r.fields = reader.fields();
         fetchAll(statement.get(), transaction.get(), input, output.get(), reader, r);
-        r.affected = int(statement->getAffectedRecords(&status));
+        // A query's count is never read, and asking for it costs a round trip.
+        if (!needsColumns)
+            r.affected = int(statement->getAffectedRecords(&status));
         return r;
     });
     transaction.commit();
@@ -119,6 +121,7 @@ void FbQuery::setSql(const QString &sql)
     close();
     d->sql = sql;
     d->positional = toPositionalSql(sql);
+    d->text = encodeWindows1252(d->positional.text);
     d->params.clear();
 }
 
