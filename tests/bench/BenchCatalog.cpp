@@ -163,6 +163,8 @@ int main(int argc, char **argv)
         if (o.latencyMs > 0)
             std::printf(
                 "wall / (calls x latency) = %.3f\n", wall / (double(calls) * o.latencyMs / 1000.0));
+        // Removing the working folder of a big run takes a while.
+        std::fflush(stdout);
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench-catalog: %s\n", e.what());
