@@ -50,12 +50,30 @@ Options readOptions(int argc, char **argv)
     return o;
 }
 
-// Counts what the run reports; a window would show it.
+// Counts what the run reports, as a window would show it, and notes when the
+// run reaches its steps and each tenth of the products.
 class CountingReporter : public Reporter {
 public:
-    void status(const QString &) override { ++lines; }
-    void progressStart(int, const QString &) override { ++lines; }
-    void progressInc(const QString &) override { ++lines; }
+    void status(const QString &s) override
+    {
+        ++lines;
+        if (s.startsWith(QStringLiteral("Buscando")))
+            mark(s);
+    }
+    void progressStart(int max, const QString &) override
+    {
+        ++lines;
+        m_max = max;
+        m_done = 0;
+        mark(QStringLiteral("%1 linhas").arg(max));
+    }
+    void progressInc(const QString &) override
+    {
+        ++lines;
+        ++m_done;
+        if (m_max >= 10 && m_done % (m_max / 10) == 0)
+            mark(QStringLiteral("%1 de %2").arg(m_done).arg(m_max));
+    }
     void progressFinish(const QString &) override { ++lines; }
     void log(const QString &line) override
     {
@@ -67,6 +85,19 @@ public:
 
     long lines = 0;
     long failures = 0;
+    QStringList timeline;
+
+private:
+    void mark(const QString &what)
+    {
+        const double seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        timeline << QStringLiteral("%1 s %2").arg(seconds, 0, 'f', 2).arg(what);
+    }
+
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    int m_max = 0;
+    int m_done = 0;
 };
 
 void configure(const TestDb &db, const std::string &baseUrl)
@@ -160,6 +191,8 @@ int main(int argc, char **argv)
                     "report lines %ld, products refused %ld\n",
             wall, cpu, double(peakKb()) / 1024.0, indexed, reporter.lines, reporter.failures);
         std::printf("store calls %ld:\n%s", calls, routes.c_str());
+        std::printf(
+            "timeline:\n%s\n", reporter.timeline.join(QLatin1Char('\n')).toUtf8().constData());
         if (o.latencyMs > 0)
             std::printf(
                 "wall / (calls x latency) = %.3f\n", wall / (double(calls) * o.latencyMs / 1000.0));
