@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +164,9 @@ int main(int argc, char **argv)
         TestDb db;
         const auto setupStart = std::chrono::steady_clock::now();
         fillBenchErp(db.params(), { o.products, o.groups, o.subgroups, o.pictureKb * 1024 });
+        // On disk before the run, as a real ERP and an earlier run leave them;
+        // otherwise their write-back would be timed with the run.
+        ::sync();
         const double setupSeconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
 
