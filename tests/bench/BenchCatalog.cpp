@@ -6,6 +6,7 @@
 // products (SKUs 1..S) and the categories. Prints wall and CPU time, peak
 // memory, the store calls by route and, with latency, wall / (calls x latency).
 
+#include "BenchOptions.h"
 #include "BenchErp.h"
 #include "BenchStore.h"
 #include "catalog/Integrate.h"
@@ -42,12 +43,7 @@ Options readOptions(int argc, char **argv)
     const std::map<std::string, int *> names = { { "--products", &o.products },
         { "--store", &o.store }, { "--groups", &o.groups }, { "--subgroups", &o.subgroups },
         { "--latency-ms", &o.latencyMs }, { "--picture-kb", &o.pictureKb } };
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const auto found = names.find(argv[i]);
-        if (found == names.end())
-            throw std::invalid_argument(std::string("unknown option ") + argv[i]);
-        *found->second = std::stoi(argv[i + 1]);
-    }
+    readIntOptions(argc, argv, names);
     return o;
 }
 

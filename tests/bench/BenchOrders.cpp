@@ -10,6 +10,7 @@
 // the process's CPU time, and per order the time, the ERP statements and
 // transactions (each committed or rolled back) and the store calls.
 
+#include "BenchOptions.h"
 #include "data/Reporter.h"
 #include "data/Tdm.h"
 #include "exchange/FbApi.h"
@@ -49,12 +50,7 @@ Options readOptions(int argc, char **argv)
     const std::map<std::string, int *> names
         = { { "--orders", &o.orders }, { "--preload", &o.preload }, { "--customers", &o.customers },
               { "--latency-ms", &o.latencyMs } };
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const auto found = names.find(argv[i]);
-        if (found == names.end())
-            throw std::invalid_argument(std::string("unknown option ") + argv[i]);
-        *found->second = std::stoi(argv[i + 1]);
-    }
+    readIntOptions(argc, argv, names);
     return o;
 }
 
