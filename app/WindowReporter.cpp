@@ -1,7 +1,7 @@
 #include "app/WindowReporter.h"
 
-#include "app/AppTitle.h"
-#include "app/ErrorDisplay.h"
+#include "widgets/AppTitle.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -1,8 +1,6 @@
 #include "app/uMain.h"
 
-#include "app/ErrorDisplay.h"
 #include "app/IntervalTimer.h"
-#include "app/Logo.h"
 #include "app/WindowReporter.h"
 #include "app/Worker.h"
 #include "config/TimerInterval.h"
@@ -11,6 +9,8 @@
 #include "config/uSettingsWoo.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
+#include "widgets/ErrorDisplay.h"
+#include "widgets/Logo.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -200,13 +200,16 @@ void TfrmMain::AcessoBancodedados1Click()
 // The timers wait while a dialog is open, so that no run starts on half-edited
 // settings or while the database dialog tries its connection; they count a
 // full interval again once it closes.
-void TfrmMain::showSettingsDialog(QDialog *dialog)
+void TfrmMain::showSettingsDialog(SettingsDialog *dialog)
 {
     showingErrors([this, dialog] {
         dm->cdsSettings.edit();
         Timer->setEnabled(false);
         timerOrders->setEnabled(false);
+        const QMetaObject::Connection applying
+            = connect(dialog, &SettingsDialog::saved, this, &TfrmMain::applyTimerIntervals);
         dialog->exec();
+        disconnect(applying);
         Timer->setEnabled(true);
         timerOrders->setEnabled(true);
     });

@@ -11,7 +11,7 @@
 class IntervalTimer;
 class QAction;
 class QCloseEvent;
-class QDialog;
+class SettingsDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -87,7 +87,7 @@ private:
     void Gerais1Click();
     void AcessoWooCommerce1Click();
     void AcessoBancodedados1Click();
-    void showSettingsDialog(QDialog *dialog);
+    void showSettingsDialog(SettingsDialog *dialog);
 
     void createWorkers();
     void connectRunCommands();

@@ -4,8 +4,8 @@
 #include "catalog/SettingParam.h"
 #include "data/Reporting.h"
 #include "data/Tdm.h"
-#include "exchange/JsonText.h"
-#include "exchange/uUtil.h"
+#include "exchange/convert/JsonText.h"
+#include "exchange/erp/RowJson.h"
 
 namespace {
 

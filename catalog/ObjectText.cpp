@@ -1,6 +1,6 @@
 #include "catalog/ObjectText.h"
 
-#include "exchange/JsonText.h"
+#include "exchange/convert/JsonText.h"
 
 ObjectText::ObjectText(const JsonValue &object)
     : m_object(object)

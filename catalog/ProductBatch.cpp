@@ -2,7 +2,7 @@
 
 #include "data/Reporting.h"
 #include "data/Tdm.h"
-#include "exchange/JsonValue.h"
+#include "exchange/convert/JsonValue.h"
 
 namespace {
 

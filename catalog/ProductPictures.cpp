@@ -3,7 +3,8 @@
 #include "catalog/ObjectText.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
-#include "exchange/uUtil.h"
+#include "exchange/convert/uUtil.h"
+#include "exchange/erp/RowJson.h"
 
 #include <QFile>
 

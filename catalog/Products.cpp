@@ -9,7 +9,7 @@
 #include "data/Reporting.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
-#include "exchange/uUtil.h"
+#include "exchange/erp/RowJson.h"
 
 namespace {
 

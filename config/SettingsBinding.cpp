@@ -1,8 +1,8 @@
 #include "config/SettingsBinding.h"
 
-#include "app/ErrorDisplay.h"
 #include "config/SettingsTable.h"
 #include "data/Tdm.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <QComboBox>
 #include <QLineEdit>

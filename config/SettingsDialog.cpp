@@ -1,10 +1,10 @@
 #include "config/SettingsDialog.h"
 
-#include "app/ErrorDisplay.h"
-#include "app/Logo.h"
 #include "config/SettingsBinding.h"
 #include "config/SettingsTable.h"
 #include "data/Tdm.h"
+#include "widgets/ErrorDisplay.h"
+#include "widgets/Logo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,6 +117,7 @@ void SettingsDialog::postAndSave()
 {
     dm->cdsSettings.post();
     dm->cdsSettings.saveToFile(settingsFileName);
+    Q_EMIT saved();
 }
 
 void SettingsDialog::cancelEdit()

@@ -24,6 +24,11 @@ public:
     // The image list of the dialogs' buttons: save icon first, cancel second.
     static QList<QIcon> imgs();
 
+Q_SIGNALS:
+    // The record was posted and written: whoever shows the dialog applies
+    // what depends on it (the window's timer intervals).
+    void saved();
+
 protected:
     enum TitleBar { CloseBoxOnly, AllBoxes };
     SettingsDialog(const char *name, const QString &caption, QSize clientSize, TitleBar titleBar,
@@ -42,9 +47,9 @@ protected:
 
     // Hands what is in the fields to the edit buffer: Save acts on what is typed.
     void commitFields();
-    // Posts the settings record and writes "settings.xml" into the working
-    // directory.
-    static void postAndSave();
+    // Posts the settings record, writes "settings.xml" into the working
+    // directory and says so with saved().
+    void postAndSave();
     // Drops the edit and closes with Cancel.
     void cancelEdit();
 

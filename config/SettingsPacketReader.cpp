@@ -1,8 +1,8 @@
 #include "config/SettingsPacketReader.h"
 
 #include "config/SettingsChangeLog.h"
-#include "exchange/Windows1252.h"
 #include "exchange/Error.h"
+#include "exchange/erp/Windows1252.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>

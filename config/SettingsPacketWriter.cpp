@@ -1,6 +1,6 @@
 #include "config/SettingsPacketWriter.h"
 
-#include "exchange/Windows1252.h"
+#include "exchange/erp/Windows1252.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "config/uSettings.h"
 
-#include "app/uMain.h"
 #include "config/SettingsTable.h"
 #include "config/TimerInterval.h"
 #include "data/Tdm.h"
@@ -59,7 +58,6 @@ void TfrmSettings::Button3Click()
     requireTimerMinutes(QStringLiteral("tempo_pedido"), Label4);
     requireTimerMinutes(QStringLiteral("tempo_produto"), Label5);
     postAndSave();
-    frmMain->applyTimerIntervals();
     done(Accepted);
 }
 

@@ -8,15 +8,15 @@ class QLineEdit;
 class QPushButton;
 
 // The general settings dialog: company, stock location and mode, and the two
-// timer intervals in minutes, which its Save applies to the main window at once.
+// timer intervals in minutes; the window applies them as soon as Save has written them.
 class TfrmSettings : public SettingsDialog {
     Q_OBJECT
 
 public:
     explicit TfrmSettings(QWidget *parent = nullptr);
 
-    // Save: refuses intervals the timers cannot count, posts, writes the file
-    // and sets both timers. Throws Error.
+    // Save: refuses intervals the timers cannot count, posts and writes the
+    // file. Throws Error.
     void Button3Click();
     // Cancel.
     void Button4Click();

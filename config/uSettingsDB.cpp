@@ -1,9 +1,9 @@
 #include "config/uSettingsDB.h"
 
-#include "app/ErrorDisplay.h"
 #include "config/Validate.h"
 #include "data/Tdm.h"
-#include "exchange/FbConnection.h"
+#include "exchange/erp/FbConnection.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "data/ProtocolErrorReport.h"
 
 #include "data/Reporting.h"
-#include "exchange/RestRequest.h"
-#include "exchange/RestResponse.h"
+#include "exchange/store/RestRequest.h"
+#include "exchange/store/RestResponse.h"
 
 void requestHTTPProtocolError(const RestRequest &sender)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/SettingsTable.h"
-#include "exchange/FbConnection.h"
-#include "exchange/FbQuery.h"
-#include "exchange/StoreObjects.h"
+#include "exchange/erp/FbConnection.h"
+#include "exchange/erp/FbQuery.h"
+#include "exchange/store/StoreObjects.h"
 
 class Reporter;
 

@@ -1,7 +1,7 @@
 #include "orders/Cliente.h"
 
 #include "data/Tdm.h"
-#include "exchange/NumberText.h"
+#include "exchange/convert/NumberText.h"
 #include "orders/RowInsert.h"
 #include "orders/Sequencial.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/Tdm.h"
 #include "exchange/Error.h"
-#include "exchange/JsonRows.h"
+#include "exchange/convert/JsonRows.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/JsonValue.h"
+#include "exchange/convert/JsonValue.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "data/Reporting.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
-#include "exchange/uUtil.h"
+#include "exchange/convert/uUtil.h"
 #include "orders/Cliente.h"
 #include "orders/ImportedOrder.h"
 #include "orders/IntegerText.h"

@@ -1,7 +1,7 @@
 #include "orders/RowInsert.h"
 
-#include "exchange/DbValue.h"
-#include "exchange/FbQuery.h"
+#include "exchange/erp/DbValue.h"
+#include "exchange/erp/FbQuery.h"
 
 #include <type_traits>
 #include <variant>

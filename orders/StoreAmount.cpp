@@ -1,8 +1,8 @@
 #include "orders/StoreAmount.h"
 
 #include "exchange/Error.h"
-#include "exchange/JsonValue.h"
-#include "exchange/NumberText.h"
+#include "exchange/convert/JsonValue.h"
+#include "exchange/convert/NumberText.h"
 
 #include <cmath>
 

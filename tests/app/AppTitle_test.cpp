@@ -1,4 +1,4 @@
-#include "app/AppTitle.h"
+#include "widgets/AppTitle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/ErrorDisplay.h"
 #include "app/IntervalTimer.h"
 #include "app/uMain.h"
 #include "data/Reporter.h"
 #include "data/Tdm.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,3 @@
-#include "app/ErrorDisplay.h"
 #include "app/IntervalTimer.h"
 #include "app/uMain.h"
 #include "config/SettingsFields.h"
@@ -10,6 +9,7 @@
 #include "config/uSettingsWoo.h"
 #include "data/Tdm.h"
 #include "support/TestDb.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "app/AppTitle.h"
-#include "app/ErrorDisplay.h"
 #include "app/WindowReporter.h"
+#include "widgets/AppTitle.h"
+#include "widgets/ErrorDisplay.h"
 
 #include <QAbstractButton>
 #include <QApplication>

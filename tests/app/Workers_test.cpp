@@ -1,10 +1,10 @@
-#include "app/AppTitle.h"
 #include "app/IntervalTimer.h"
 #include "app/Worker.h"
 #include "app/uMain.h"
 #include "data/Reporter.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
+#include "widgets/AppTitle.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "BenchErp.h"
 
-#include "exchange/FbConnection.h"
-#include "exchange/FbQuery.h"
+#include "exchange/erp/FbConnection.h"
+#include "exchange/erp/FbQuery.h"
 
 #include <QDir>
 #include <QFile>

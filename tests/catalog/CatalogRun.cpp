@@ -1,6 +1,6 @@
 #include "CatalogRun.h"
 
-#include "exchange/FbQuery.h"
+#include "exchange/erp/FbQuery.h"
 
 #include <QDir>
 

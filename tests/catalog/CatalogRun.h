@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Tdm.h"
-#include "exchange/FbConnection.h"
+#include "exchange/erp/FbConnection.h"
 #include "localstore/LocalStore.h"
 #include "support/RecordingReporter.h"
 #include "support/TestDb.h"

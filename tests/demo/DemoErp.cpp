@@ -1,8 +1,8 @@
 #include "DemoErp.h"
 
 #include "exchange/Error.h"
-#include "exchange/FbConnection.h"
-#include "exchange/FbQuery.h"
+#include "exchange/erp/FbConnection.h"
+#include "exchange/erp/FbQuery.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -31,7 +31,8 @@ QByteArray picture(const QString &name, const QColor &color)
     font.setPixelSize(28);
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(image.rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap, name);
+    painter.drawText(
+        image.rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap, name);
     painter.end();
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -43,15 +44,16 @@ QByteArray picture(const QString &name, const QColor &color)
 void addPictures(FbConnection &connection)
 {
     FbQuery products(connection);
-    products.setSql(QStringLiteral("select prd_id, prd_descricao from tb_produto where prd_wordpress = 'S'"));
+    products.setSql(
+        QStringLiteral("select prd_id, prd_descricao from tb_produto where prd_wordpress = 'S'"));
     products.open();
     FbQuery update(connection);
     update.setSql(QStringLiteral("update tb_produto set prd_imagem = :imagem where prd_id = :id"));
-    const QColor colors[] = {QColor(0x7f, 0x54, 0xb3), QColor(0x2e, 0x7d, 0x32), QColor(0xc6, 0x28, 0x28),
-                             QColor(0x15, 0x65, 0xc0), QColor(0xef, 0x6c, 0x00)};
+    const QColor colors[] = { QColor(0x7f, 0x54, 0xb3), QColor(0x2e, 0x7d, 0x32),
+        QColor(0xc6, 0x28, 0x28), QColor(0x15, 0x65, 0xc0), QColor(0xef, 0x6c, 0x00) };
     for (int i = 0; !products.eof(); products.next(), ++i) {
         update.setParam(QStringLiteral("imagem"),
-                        picture(products.value(QStringLiteral("PRD_DESCRICAO")).toText(), colors[i % 5]));
+            picture(products.value(QStringLiteral("PRD_DESCRICAO")).toText(), colors[i % 5]));
         update.setParam(QStringLiteral("id"), products.value(QStringLiteral("PRD_ID")).toInt());
         update.exec();
     }
@@ -64,13 +66,12 @@ void createDemoErp(const QString &path)
     QFile::remove(path);
     FbConnection::createDatabase(path, QStringLiteral("WIN1252"));
     FbConnection connection;
-    connection.params = {QStringLiteral("DriverID=FB"), QStringLiteral("Server="),
-                         QStringLiteral("User_name=SYSDBA"), QStringLiteral("Password=masterkey"),
-                         QStringLiteral("Database=") + path};
+    connection.params = { QStringLiteral("DriverID=FB"), QStringLiteral("Server="),
+        QStringLiteral("User_name=SYSDBA"), QStringLiteral("Password=masterkey"),
+        QStringLiteral("Database=") + path };
     connection.open();
     connection.executeScript(readText(QStringLiteral(INTEGRADOR_ERP_SCHEMA)));
     connection.executeScript(readText(QStringLiteral(INTEGRADOR_DEMO_DATA)));
     addPictures(connection);
     connection.close();
 }
-

@@ -1,12 +1,11 @@
 // The demo as a newcomer runs it: the demo ERP database, the demo settings and
 // the demo store's open orders, through both jobs, twice.
 #include "DemoErp.h"
-
 #include "catalog/Integrate.h"
 #include "config/SettingsTable.h"
 #include "data/Tdm.h"
-#include "exchange/FbConnection.h"
-#include "exchange/FbQuery.h"
+#include "exchange/erp/FbConnection.h"
+#include "exchange/erp/FbQuery.h"
 #include "localstore/LocalStore.h"
 #include "orders/Orders.h"
 #include "support/RecordingReporter.h"
@@ -69,7 +68,7 @@ protected:
         QProcess script;
         script.setStandardOutputFile(QStringLiteral("settings.xml"));
         script.start(QStringLiteral("bash"),
-                     { QStringLiteral(INTEGRADOR_SOURCE_DIR "/scripts/demo-settings"), m_database });
+            { QStringLiteral(INTEGRADOR_SOURCE_DIR "/scripts/demo-settings"), m_database });
         ASSERT_TRUE(script.waitForFinished());
         ASSERT_EQ(script.exitCode(), 0);
         SettingsTable &settings = m_holder.cdsSettings;
@@ -83,8 +82,8 @@ protected:
     {
         FbConnection connection;
         connection.params = { QStringLiteral("DriverID=FB"), QStringLiteral("Server="),
-                              QStringLiteral("User_name=SYSDBA"), QStringLiteral("Password=masterkey"),
-                              QStringLiteral("Database=") + m_database };
+            QStringLiteral("User_name=SYSDBA"), QStringLiteral("Password=masterkey"),
+            QStringLiteral("Database=") + m_database };
         connection.open();
         FbQuery query(connection);
         query.setSql(sql);
@@ -98,9 +97,10 @@ protected:
     int requests(const std::string &method, const std::string &path)
     {
         const auto entries = store.journal().entries();
-        return int(std::count_if(entries.begin(), entries.end(), [&](const localstore::JournalEntry &e) {
-            return e.method == method && e.path == path;
-        }));
+        return int(
+            std::count_if(entries.begin(), entries.end(), [&](const localstore::JournalEntry &e) {
+                return e.method == method && e.path == path;
+            }));
     }
 
     localstore::LocalStore store { demoStoreConfig() };
@@ -129,10 +129,12 @@ TEST_F(DemoRun, BothJobsWorkOnTheDemoDataAndASecondRoundChangesNothing)
 
     Orders();
 
-    EXPECT_EQ(erpColumn(QStringLiteral(
-                  "select pev_cod_ped_cliente || ':' || pev_qtde_itens from tb_pedido_venda order by pev_cod_ped_cliente")),
-              (QStringList { QStringLiteral("501:2"), QStringLiteral("502:1"), QStringLiteral("503:3") }));
-    EXPECT_EQ(erpColumn(QStringLiteral("select count(*) from tb_pedido_venda_item")).value(0), QStringLiteral("6"));
+    EXPECT_EQ(erpColumn(QStringLiteral("select pev_cod_ped_cliente || ':' || pev_qtde_itens from "
+                                       "tb_pedido_venda order by pev_cod_ped_cliente")),
+        (QStringList {
+            QStringLiteral("501:2"), QStringLiteral("502:1"), QStringLiteral("503:3") }));
+    EXPECT_EQ(erpColumn(QStringLiteral("select count(*) from tb_pedido_venda_item")).value(0),
+        QStringLiteral("6"));
     for (int id : { 501, 502, 503 })
         EXPECT_EQ(store.order(id)["status"], "on-hold") << id;
     EXPECT_EQ(store.order(504)["status"], "completed");
@@ -144,7 +146,8 @@ TEST_F(DemoRun, BothJobsWorkOnTheDemoDataAndASecondRoundChangesNothing)
 
     EXPECT_EQ(requests("POST", "/wp-json/wc/v2/media"), 0); // pictures unchanged
     EXPECT_EQ(requests("POST", "/wp-json/wc/v3/products/categories"), 0);
-    EXPECT_EQ(erpColumn(QStringLiteral("select count(*) from tb_pedido_venda")).value(0), QStringLiteral("3"));
+    EXPECT_EQ(erpColumn(QStringLiteral("select count(*) from tb_pedido_venda")).value(0),
+        QStringLiteral("3"));
     for (const QString &line : reporter.logLines())
         EXPECT_FALSE(line.contains(QStringLiteral("não integrado"))) << line.toStdString();
 }

@@ -198,6 +198,6 @@ nlohmann::ordered_json StoreClient::json(const httplib::Result &result)
 
 nlohmann::ordered_json recordedExchange(const std::string &file)
 {
-    std::ifstream in(std::string(INTEGRADOR_SHARED_DIR) + "/woocommerce-answers/" + file);
+    std::ifstream in(std::string(INTEGRADOR_RECORDED_ANSWERS "/") + file);
     return nlohmann::ordered_json::parse(in);
 }

@@ -22,7 +22,7 @@ Json line(const char *sku, const Json &quantity, double price)
 // The body of the store's answer to a request with a bad signature.
 std::string recordedSignatureError()
 {
-    std::ifstream file(INTEGRADOR_SHARED_DIR "/woocommerce-answers/02_bad_signature.json");
+    std::ifstream file(INTEGRADOR_RECORDED_ANSWERS "/02_bad_signature.json");
     return Json::parse(file).at("body").dump();
 }
 

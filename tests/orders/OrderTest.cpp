@@ -1,10 +1,10 @@
 #include "OrderTest.h"
 
 #include "config/Validate.h"
-#include "exchange/DbValue.h"
 #include "exchange/Error.h"
-#include "exchange/FbConnection.h"
-#include "exchange/FbQuery.h"
+#include "exchange/erp/DbValue.h"
+#include "exchange/erp/FbConnection.h"
+#include "exchange/erp/FbQuery.h"
 #include "orders/OrderSteps.h"
 #include "orders/Orders.h"
 

@@ -1,8 +1,8 @@
 #include "TestDb.h"
 
 #include "exchange/Error.h"
-#include "exchange/FbApi.h"
-#include "exchange/FbConnection.h"
+#include "exchange/erp/FbApi.h"
+#include "exchange/erp/FbConnection.h"
 
 #include <QFile>
 

@@ -1,0 +1,102 @@
+#include "exchange/store/HttpTransport.h"
+
+#include "exchange/Error.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t collect(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+struct HeaderList {
+    curl_slist *list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+    void append(const QByteArray &line) { list = curl_slist_append(list, line.constData()); }
+};
+
+[[noreturn]] void fail(const char *reason)
+{
+    throw Error(QStringLiteral("REST request failed: ") + QString::fromUtf8(reason));
+}
+
+void setMethodAndBody(CURL *curl, const HttpCall &call)
+{
+    if (call.method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.constData());
+    if (call.method != "POST")
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.constData());
+    // A store moved to https answers 301; the call must reach it as sent, not
+    // turn into a GET of the list. A 303 still means "go and GET".
+    curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
+}
+} // namespace
+
+HttpAnswer HttpTransport::send(const HttpCall &call) const
+{
+    initCurlOnce();
+    std::unique_ptr<CURL, void (*)(CURL *)> handle(curl_easy_init(), curl_easy_cleanup);
+    if (!handle)
+        fail("could not start the HTTP client");
+    CURL *curl = handle.get();
+
+    HeaderList headers;
+    for (const auto &[name, value] : call.headers)
+        headers.append(name + ": " + value);
+    // Big picture uploads would otherwise wait for a "100 Continue" first.
+    headers.append("Expect:");
+
+    HttpAnswer answer;
+    char errorText[CURL_ERROR_SIZE] = {};
+    const long seconds = long(m_timeout.count());
+    const QByteArray caFile = m_caFile.toLocal8Bit();
+
+    curl_easy_setopt(curl, CURLOPT_URL, call.url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Integrador");
+    setMethodAndBody(curl, call);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds);
+    // Reading gives up after this long without a single byte.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.content);
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (result != CURLE_OK)
+        fail(errorText[0] ? errorText : curl_easy_strerror(result));
+
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    answer.status = int(status);
+    const char *contentType = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType);
+    answer.contentType = contentType;
+    return answer;
+}

@@ -1,0 +1,52 @@
+#include "exchange/store/StoreObjects.h"
+
+namespace {
+const QString categories = QStringLiteral("wp-json/wc/v3/products/categories");
+const QString products = QStringLiteral("wp-json/wc/v3/products");
+const QString body = QStringLiteral("body");
+
+void addQuery(RestRequest &request, const QString &name, const QString &value)
+{
+    request.addParam(name, value, ParamKind::Query);
+}
+
+void addBody(RestRequest &request, const QString &json = {})
+{
+    request.addParam(body, json, ParamKind::Body);
+}
+} // namespace
+
+StoreObjects::StoreObjects(const RestRequest::ProtocolErrorHandler &onProtocolError)
+    : rqsCategories(restClient, RestMethod::Get, categories, rspCategories)
+    , rqsCategoriesCreate(restClient, RestMethod::Post, categories, rspProductImage)
+    , rqsCategoriesUpdate(restClient, RestMethod::Put, categories, rspProductImage)
+    , rqsProducts(restClient, RestMethod::Get, products, rspProducts)
+    , rqsProductImage(
+          restClient, RestMethod::Post, QStringLiteral("wp-json/wc/v2/media"), rspProductImage)
+    , rqsProductsBatch(restClient, RestMethod::Put, QStringLiteral("wp-json/wc/v3/products/batch"),
+          rspProductImage)
+    , rqsOrder(restClient, RestMethod::Get, QStringLiteral("wp-json/wc/v3/orders"), rpsOrder)
+    , rqsOrderUpdate(
+          restClient, RestMethod::Post, QStringLiteral("wp-json/wc/v3/orders"), rspProductImage)
+    , rqsProductsCreate(restClient, RestMethod::Post, products, rspProductImage)
+    , rqsProductsUpdate(restClient, RestMethod::Put, products, rspProductImage)
+{
+    addQuery(rqsCategories, QStringLiteral("per_page"), QStringLiteral("100"));
+    addQuery(rqsCategories, QStringLiteral("page"), QStringLiteral("1"));
+    addQuery(rqsProducts, QStringLiteral("per_page"), QStringLiteral("100"));
+    addQuery(rqsProducts, QStringLiteral("page"), QStringLiteral("1"));
+    addQuery(rqsOrder, QStringLiteral("status"), QStringLiteral("pending,processing"));
+    addQuery(rqsOrder, QStringLiteral("per_page"), QStringLiteral("100"));
+    addBody(rqsCategoriesCreate);
+    addBody(rqsCategoriesUpdate);
+    addBody(rqsProductImage);
+    addBody(rqsProductsBatch);
+    addBody(rqsOrderUpdate, QStringLiteral("{\"status\": \"on-hold\"}"));
+    addBody(rqsProductsCreate);
+    addBody(rqsProductsUpdate);
+
+    for (RestRequest *request :
+        { &rqsCategories, &rqsCategoriesCreate, &rqsCategoriesUpdate, &rqsProducts,
+            &rqsProductImage, &rqsProductsBatch, &rqsOrder, &rqsOrderUpdate, &rqsProductsCreate })
+        request->setProtocolErrorHandler(onProtocolError);
+}

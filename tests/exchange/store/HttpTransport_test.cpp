@@ -1,0 +1,152 @@
+#include "StubServer.h"
+#include "TestCertificate.h"
+#include "exchange/Error.h"
+#include "exchange/store/HttpTransport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+// A listening socket on 127.0.0.1 that never accepts: connections complete
+// in the kernel's backlog and then hear nothing.
+class SilentListener {
+public:
+    SilentListener()
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(m_fd, 4);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(m_fd); }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(m_port) + "/x"; }
+
+private:
+    int m_fd;
+    int m_port = 0;
+};
+
+HttpCall call(const QByteArray &method, const QString &url, const QByteArray &body = {})
+{
+    return { method, url.toUtf8(), { { "X-Test", "1" } }, body };
+}
+
+void expectRestFailure(const HttpTransport &transport, const HttpCall &call)
+{
+    try {
+        transport.send(call);
+        ADD_FAILURE() << "no error for " << call.url.constData();
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("REST request failed: "))) << e.what();
+        EXPECT_GT(e.message().size(), 21) << "the client's reason is missing";
+    }
+}
+} // namespace
+
+TEST(HttpTransport, SendsMethodHeadersAndBodyAndReturnsTheAnswer)
+{
+    StubServer stub;
+    stub.reply(201, "{\"id\":7}", "application/json; charset=UTF-8");
+    stub.start();
+    const QByteArray body = "{\"name\":\"Café\"}";
+    const HttpAnswer answer
+        = HttpTransport().send(call("PUT", stub.baseUrl() + QStringLiteral("/a/b?x=1"), body));
+
+    EXPECT_EQ(answer.status, 201);
+    EXPECT_EQ(answer.content, "{\"id\":7}");
+    EXPECT_EQ(answer.contentType, "application/json; charset=UTF-8");
+    ASSERT_EQ(stub.seen().size(), 1u);
+    const SeenRequest seen = stub.seen().front();
+    EXPECT_EQ(seen.method, "PUT");
+    EXPECT_EQ(seen.target, "/a/b?x=1");
+    EXPECT_EQ(seen.body, body.toStdString());
+    EXPECT_EQ(seen.header("X-Test"), "1");
+    EXPECT_FALSE(seen.headers.count("Expect")) << "uploads must not wait for 100 Continue";
+}
+
+TEST(HttpTransport, FollowsRedirectsKeepingTheCallWhereItMakesSense)
+{
+    struct Case {
+        const char *method;
+        int status;
+        const char *arrivesAs;
+        bool keepsBody;
+    };
+    const Case cases[] = {
+        { "GET", 302, "GET", false },
+        { "POST", 301, "POST", true }, // e.g. a store moved from http to https
+        { "PUT", 307, "PUT", true },
+        { "POST", 303, "GET", false },
+    };
+    for (const Case &c : cases) {
+        StubServer stub;
+        const int status = c.status;
+        stub.server().Get("/old", [status](const httplib::Request &, httplib::Response &rs) {
+            rs.set_redirect("/new", status);
+        });
+        stub.server().Post("/old", [status](const httplib::Request &, httplib::Response &rs) {
+            rs.set_redirect("/new", status);
+        });
+        stub.server().Put("/old", [status](const httplib::Request &, httplib::Response &rs) {
+            rs.set_redirect("/new", status);
+        });
+        stub.start();
+        const HttpAnswer answer
+            = HttpTransport().send(call(c.method, stub.baseUrl() + QStringLiteral("/old"), "{}"));
+
+        EXPECT_EQ(answer.status, 200) << c.method << ' ' << c.status;
+        ASSERT_EQ(stub.seen().size(), 1u) << c.method << ' ' << c.status;
+        EXPECT_EQ(stub.seen().front().target, "/new");
+        EXPECT_EQ(stub.seen().front().method, c.arrivesAs) << c.method << ' ' << c.status;
+        EXPECT_EQ(stub.seen().front().body, c.keepsBody ? "{}" : "") << c.method << ' ' << c.status;
+    }
+}
+
+TEST(HttpTransport, UnreachableStoreRaisesRestRequestFailed)
+{
+    HttpTransport transport;
+    expectRestFailure(transport, call("GET", refusedBaseUrl() + QStringLiteral("/x")));
+    expectRestFailure(transport, call("GET", QStringLiteral("http://nonexistent.invalid/x")));
+}
+
+TEST(HttpTransport, ServerThatNeverAnswersEndsWithTheTimeout)
+{
+    SilentListener silent;
+    HttpTransport transport;
+    EXPECT_EQ(transport.timeout(), 30s);
+    transport.setTimeout(1s);
+    expectRestFailure(transport, call("GET", QString::fromLatin1(silent.url())));
+}
+
+TEST(HttpTransport, TlsCertificateIsAlwaysChecked)
+{
+    QTemporaryDir dir;
+    const QString pem = dir.filePath(QStringLiteral("test-ca.pem"));
+    const TestCertificate certificate(pem);
+    StubServer stub(
+        std::make_unique<httplib::SSLServer>(certificate.certificate(), certificate.key()));
+    stub.start();
+    const HttpCall get = call("GET", stub.baseUrl() + QStringLiteral("/wp-json"));
+
+    expectRestFailure(HttpTransport(), get);
+    EXPECT_TRUE(stub.seen().empty());
+
+    HttpTransport trusting;
+    trusting.setCaFileForTests(pem);
+    EXPECT_EQ(trusting.send(get).status, 200);
+}
