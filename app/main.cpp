@@ -3,6 +3,7 @@
 #include "config/uSettings.h"
 #include "config/uSettingsDB.h"
 #include "config/uSettingsWoo.h"
+#include "data/LogFileReporter.h"
 #include "data/Tdm.h"
 #include "orders/Orders.h"
 
@@ -20,7 +21,8 @@ int main(int argc, char *argv[])
     frmSettingsDB = new TfrmSettingsDB(frmMain);
     frmSettingsWoo = new TfrmSettingsWoo(frmMain);
     frmSettings = new TfrmSettings(frmMain);
-    dm->setReporter(&frmMain->reporter());
+    LogFileReporter reporter(frmMain->reporter());
+    dm->setReporter(&reporter);
 
     frmMain->show();
     const int result = QApplication::exec();
