@@ -7,6 +7,7 @@
 #include "config/uSettings.h"
 #include "config/uSettingsDB.h"
 #include "config/uSettingsWoo.h"
+#include "data/Reporting.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
 #include "widgets/ErrorDisplay.h"
@@ -43,6 +44,8 @@ constexpr QRect button2Rect(360, 63, 193, 41);
 constexpr QRect mmLogRect(0, 110, 599, 66);
 constexpr QPoint lblStatusPos(5, 201);
 constexpr QRect progressRect(0, 219, 599, 37);
+
+constexpr int logLineLimit = 5000;
 
 template <typename T> T *named(T *object, const char *name)
 {
@@ -107,6 +110,8 @@ void TfrmMain::createControls(QWidget *client)
     mmLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next control instead of typing a tab into the log.
     mmLog->setTabChangesFocus(true);
+    // Months of running must not grow memory; the log file keeps the rest.
+    mmLog->setMaximumBlockCount(logLineLimit);
 
     lblStatus = named(new QLabel(client), "lblStatus");
     lblStatus->move(lblStatusPos);
@@ -417,13 +422,15 @@ void TfrmMain::runJob(const Job &job)
 {
     // The worker's button went off with the busy state. An error ends the
     // run; its box holds the run, and with it the busy state, until closed.
+    // It goes through dm's reporter, like every other report, so that
+    // whatever wraps the window's reporter (the log file) sees it too.
     try {
         if (job)
             job();
     } catch (const Error &e) {
-        m_reporter->error(e.message());
+        ::error(e.message());
     } catch (const std::exception &e) {
-        m_reporter->error(QString::fromLocal8Bit(e.what()));
+        ::error(QString::fromLocal8Bit(e.what()));
     }
 }
 

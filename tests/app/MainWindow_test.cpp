@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -259,6 +260,27 @@ TEST_F(MainWindowTest, FormCreateTakesTheTimerIntervalsFromTheSettings)
 }
 
 // Renders the window for a look by eye: INTEGRADOR_SCREENSHOT_DIR names the folder.
+TEST_F(MainWindowTest, TheLogKeepsItsLast5000LinesAndFollowsTheLast)
+{
+    TfrmMain &w = createWindow();
+    w.show();
+    // One batch larger than the limit, then single lines, as a worker sends them.
+    for (int i = 1; i <= 6000; ++i)
+        w.reporter().log(QString::number(i));
+    QCoreApplication::processEvents();
+    w.reporter().log(str("Response: a\nb"));
+    w.reporter().status(str("Produto 6001"));
+    QCoreApplication::processEvents();
+
+    const QStringList lines = w.mmLog->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 5000);
+    EXPECT_EQ(lines.first(), str("1004"));
+    EXPECT_EQ(lines.mid(4997), (QStringList { str("Response: a"), str("b"), str("Produto 6001") }));
+    const QScrollBar *bar = w.mmLog->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 TEST_F(MainWindowTest, Screenshot)
 {
     const QString folder = qEnvironmentVariable("INTEGRADOR_SCREENSHOT_DIR");

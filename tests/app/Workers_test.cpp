@@ -1,6 +1,8 @@
 #include "app/IntervalTimer.h"
 #include "app/Worker.h"
 #include "app/uMain.h"
+#include "data/LogFile.h"
+#include "data/LogFileReporter.h"
 #include "data/Reporter.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
@@ -285,6 +287,29 @@ TEST_F(WorkersTest, AJobErrorShowsABoxThatHoldsOnlyTheRunUntilOk)
         expectIdle();
         EXPECT_EQ(w().mmLog->toPlainText(), logBefore);
     }
+}
+
+TEST_F(WorkersTest, AJobErrorReachesTheLogFileThatWrapsTheWindow)
+{
+    LogFileReporter fileLog(w().reporter());
+    dm->setReporter(&fileLog);
+    catalog.thenThrow = [] {
+        throw Error(str("Configure o banco de dados."));
+    };
+    w().Button1->click();
+    ASSERT_TRUE(catalog.waitUntilStarted());
+    catalog.finish();
+
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(eventually([&] { return (box = visibleErrorBox()) != nullptr; }));
+    box->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(eventually([this] { return isIdle(); }));
+    dm->setReporter(&w().reporter());
+
+    QFile file(QDir(workDir.path())
+                   .filePath(QStringLiteral("logs/") + LogFile::fileName(QDate::currentDate())));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith(" ERRO: Configure o banco de dados.\n"));
 }
 
 TEST_F(WorkersTest, AnErrorOutsideTheKnownKindsEndsTheRunSilently)
