@@ -42,3 +42,39 @@ TEST(ProtocolErrorReport, WritesFiveLinesWithTheFirstParameterAndTheAnswer)
                 QStringLiteral("Response: ") + answer }));
     }
 }
+
+TEST(ProtocolErrorReport, CutsEachValueAt2000Characters)
+{
+    const QString a2000(2000, u'A');
+    const struct {
+        const char *name;
+        QString value, shown;
+    } cases[] = {
+        { "at the limit", a2000, a2000 },
+        { "beyond it", a2000 + QStringLiteral("BCD"),
+            a2000 + QString::fromUtf8("… (2003 caracteres)") },
+        { "a character of two code units is not split",
+            QString(1999, u'y') + QString::fromUtf8("😀z"),
+            QString(1999, u'y') + QString::fromUtf8("… (2002 caracteres)") },
+    };
+    const QString answer = QString(5000, u'x');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        RestClient client;
+        RestResponse response;
+        response.store({ 413, answer.toUtf8(), "text/html" });
+        RestRequest request(
+            client, RestMethod::Post, QStringLiteral("wp-json/wc/v3/products/7"), response);
+        request.addParam(QStringLiteral("body"), c.value, ParamKind::Body);
+
+        requestHTTPProtocolError(request);
+
+        const QStringList lines = log.lines();
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_EQ(lines[3], QStringLiteral("   body: ") + c.shown);
+        EXPECT_EQ(lines[4],
+            QStringLiteral("Response: ") + QString(2000, u'x')
+                + QString::fromUtf8("… (5000 caracteres)"));
+    }
+}
