@@ -2,11 +2,16 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <atomic>
+#include <csignal>
+#include <thread>
 
-// SIGTERM and SIGINT as a Qt signal on the event loop: the handler only writes
-// a byte into a socket pair, which a notifier reads on this object's thread.
-// One instance per process.
+// SIGTERM and SIGINT as a Qt signal on the event loop. From construction on the
+// two are blocked in this thread and in every thread started after it (threads
+// inherit the mask), and one thread of this object takes them with sigwait:
+// no handler runs on them, not even the one the database client installs when
+// it first connects, which would shut the database engine down under a run in
+// progress. Construct it before any other thread starts; one per process.
 class StopSignals : public QObject {
     Q_OBJECT
 
@@ -18,7 +23,9 @@ Q_SIGNALS:
     void received();
 
 private:
-    void readPending();
+    void waitForSignals();
 
-    QSocketNotifier *m_notifier = nullptr;
+    sigset_t m_signals;
+    std::atomic<bool> m_ending = false;
+    std::thread m_waiter;
 };
