@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/IntervalTimer.h"
+#include "app/RunSchedule.h"
 #include "app/WindowReporter.h"
 #include "app/Worker.h"
 #include "config/TimerInterval.h"
@@ -73,9 +74,8 @@ TfrmMain::TfrmMain(const QString &exeDir, QWidget *parent)
     createMenu();
     m_reporter = std::make_unique<WindowReporter>(lblStatus, mmLog, Progress);
 
-    Timer = named(new IntervalTimer(this), "Timer");
-    timerOrders = named(new IntervalTimer(this), "timerOrders");
     createWorkers();
+    createSchedule();
     connectRunCommands();
 
     placeWindow();
@@ -86,7 +86,9 @@ TfrmMain::~TfrmMain()
 {
     // Reached during a run only when the program was asked to quit some other
     // way than the close box. The run still calls into this window and must
-    // not be cut short: keep the window working until it has ended.
+    // not be cut short: keep the window working until it has ended, and let
+    // no kept tick start another one.
+    m_schedule->shutDown();
     if (runInProgress())
         setStatusText(closingText);
     while (runInProgress())
@@ -161,8 +163,8 @@ void TfrmMain::placeWindow()
 
 void TfrmMain::FormCreate()
 {
-    timerOrders->setInterval(defaultTimerIntervalMs);
-    Timer->setInterval(defaultTimerIntervalMs);
+    timerOrders->setInterval(defaultTimerMinutes * minuteMs);
+    Timer->setInterval(defaultTimerMinutes * minuteMs);
     // Tested by its bare name, in the working directory, but loaded from the
     // executable's folder: the two are usually the same.
     if (!QFileInfo::exists(settingsFileName))
@@ -173,8 +175,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::applyTimerIntervals()
 {
-    timerOrders->setInterval(timerIntervalMs(dm->cdsSettings, QStringLiteral("tempo_pedido")));
-    Timer->setInterval(timerIntervalMs(dm->cdsSettings, QStringLiteral("tempo_produto")));
+    m_schedule->applyIntervals(dm->cdsSettings);
 }
 
 Reporter &TfrmMain::reporter()
@@ -204,19 +205,21 @@ void TfrmMain::AcessoBancodedados1Click()
 
 // The timers wait while a dialog is open, so that no run starts on half-edited
 // settings or while the database dialog tries its connection; they count a
-// full interval again once it closes.
+// full interval again once it closes. A run reads the record while it goes
+// on, so no dialog opens during one, not even from a click that was queued
+// before the menu went off.
 void TfrmMain::showSettingsDialog(SettingsDialog *dialog)
 {
+    if (m_schedule->isBusy() || m_closeWhenIdle)
+        return;
     showingErrors([this, dialog] {
         dm->cdsSettings.edit();
-        Timer->setEnabled(false);
-        timerOrders->setEnabled(false);
+        m_schedule->hold();
         const QMetaObject::Connection applying
             = connect(dialog, &SettingsDialog::saved, this, &TfrmMain::applyTimerIntervals);
         dialog->exec();
         disconnect(applying);
-        Timer->setEnabled(true);
-        timerOrders->setEnabled(true);
+        m_schedule->release();
     });
 }
 
@@ -243,14 +246,23 @@ void TfrmMain::createWorkers()
     threadOrders = named(new Worker(std::move(orders), this), "threadOrders");
 }
 
+void TfrmMain::createSchedule()
+{
+    m_schedule = new RunSchedule(
+        [this](RunSchedule::Job job) {
+            (job == RunSchedule::Job::Catalog ? thread : threadOrders)->Start();
+        },
+        this);
+    Timer = named(m_schedule->timer(RunSchedule::Job::Catalog), "Timer");
+    timerOrders = named(m_schedule->timer(RunSchedule::Job::Orders), "timerOrders");
+}
+
 void TfrmMain::connectRunCommands()
 {
     connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
     connect(Forarintegrao1, &QAction::triggered, this, &TfrmMain::Forarintegrao1Click);
-    connect(Timer, &IntervalTimer::timeout, this, &TfrmMain::TimerTimer);
     connect(Button2, &QPushButton::clicked, this, &TfrmMain::Button2Click);
     connect(VerificarProdutos1, &QAction::triggered, this, &TfrmMain::VerificarProdutos1Click);
-    connect(timerOrders, &IntervalTimer::timeout, this, &TfrmMain::timerOrdersTimer);
 }
 
 void TfrmMain::setJobs(Job integrate, Job orders)
@@ -259,43 +271,25 @@ void TfrmMain::setJobs(Job integrate, Job orders)
     m_orders = std::move(orders);
 }
 
+// A command during a run is refused, not kept: the user sees the busy state.
 void TfrmMain::Button1Click()
 {
-    startRun(thread);
+    m_schedule->requestRun(RunSchedule::Job::Catalog);
 }
 
 void TfrmMain::Forarintegrao1Click()
 {
-    startRun(thread);
-}
-
-void TfrmMain::TimerTimer()
-{
-    startRun(thread);
+    m_schedule->requestRun(RunSchedule::Job::Catalog);
 }
 
 void TfrmMain::Button2Click()
 {
-    startRun(threadOrders);
+    m_schedule->requestRun(RunSchedule::Job::Orders);
 }
 
 void TfrmMain::VerificarProdutos1Click()
 {
-    startRun(threadOrders);
-}
-
-void TfrmMain::timerOrdersTimer()
-{
-    startRun(threadOrders);
-}
-
-void TfrmMain::startRun(Worker *worker)
-{
-    // One run at a time in the whole program: the two jobs share dm's
-    // connection, store client and tables. Nothing starts once exit waits.
-    if (runInProgress() || m_closeWhenIdle)
-        return;
-    worker->Start();
+    m_schedule->requestRun(RunSchedule::Job::Orders);
 }
 
 bool TfrmMain::runInProgress() const
@@ -303,11 +297,10 @@ bool TfrmMain::runInProgress() const
     return thread->isRunning() || threadOrders->isRunning();
 }
 
+// The schedule switches the timers.
 void TfrmMain::StartProcess()
 {
     setStatusText(busyText);
-    Timer->setEnabled(false);
-    timerOrders->setEnabled(false);
     setCommandsEnabled(false);
     repaint();
 }
@@ -316,9 +309,6 @@ void TfrmMain::FinishProcess()
 {
     setStatusText({});
     Progress->setValue(0);
-    // Enabling restarts the countdowns: the next tick is a full interval away.
-    Timer->setEnabled(true);
-    timerOrders->setEnabled(true);
     setCommandsEnabled(true);
     repaint();
 }
@@ -348,6 +338,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     // The window closes when the run's end arrives (leaveBusyState).
     event->ignore();
     m_closeWhenIdle = true;
+    m_schedule->shutDown();
     setStatusText(closingText);
 }
 
@@ -437,6 +428,8 @@ void TfrmMain::runJob(const Job &job)
 void TfrmMain::leaveBusyState()
 {
     FinishProcess();
+    // May start the other job at once, when its tick came during this run.
+    m_schedule->runEnded();
     if (m_closeWhenIdle)
         close();
 }

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class Reporter;
+class RunSchedule;
 class WindowReporter;
 class Worker;
 
@@ -40,6 +41,9 @@ public:
     // Sets both timers from the settings' intervals in minutes, 6 minutes for
     // an empty one; each countdown starts anew.
     void applyTimerIntervals();
+
+    // Which job runs when; `Timer` and `timerOrders` are its timers.
+    RunSchedule &schedule() { return *m_schedule; }
 
     // Where the jobs' reports reach this window.
     Reporter &reporter();
@@ -69,6 +73,7 @@ public:
     QAction *AcessoBancodedados1;
     QAction *Sair1;
 
+    // The catalog's and the orders' timer; each starts its own job.
     IntervalTimer *Timer;
     IntervalTimer *timerOrders;
 
@@ -90,14 +95,12 @@ private:
     void showSettingsDialog(SettingsDialog *dialog);
 
     void createWorkers();
+    void createSchedule();
     void connectRunCommands();
     void Button1Click();
     void Forarintegrao1Click();
-    void TimerTimer();
     void Button2Click();
     void VerificarProdutos1Click();
-    void timerOrdersTimer();
-    void startRun(Worker *worker);
     bool runInProgress() const;
     void setStatusText(const QString &text);
     void setCommandsEnabled(bool enabled);
@@ -123,6 +126,7 @@ private:
 
     QString m_exeDir;
     std::unique_ptr<WindowReporter> m_reporter;
+    RunSchedule *m_schedule = nullptr;
     Job m_integrate;
     Job m_orders;
     bool m_closeWhenIdle = false;

@@ -1,5 +1,7 @@
 #include "config/SettingsFields.h"
 
+#include "config/TimerInterval.h"
+
 const QStringList &settingsFieldNames()
 {
     static const QStringList names {
@@ -48,7 +50,7 @@ SettingsRecord defaultSettingsRecord()
     record[settingsFieldIndex(QStringLiteral("empresa_id"))] = qint32(1);
     record[settingsFieldIndex(QStringLiteral("local_estoque_id"))] = qint32(1);
     record[settingsFieldIndex(QStringLiteral("type_stock"))] = QStringLiteral("invetariado");
-    record[settingsFieldIndex(QStringLiteral("tempo_pedido"))] = qint32(360000);
-    record[settingsFieldIndex(QStringLiteral("tempo_produto"))] = qint32(360000);
+    record[settingsFieldIndex(QStringLiteral("tempo_pedido"))] = defaultTimerMinutes;
+    record[settingsFieldIndex(QStringLiteral("tempo_produto"))] = defaultTimerMinutes;
     return record;
 }

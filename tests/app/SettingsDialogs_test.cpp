@@ -1,4 +1,5 @@
 #include "app/IntervalTimer.h"
+#include "app/RunSchedule.h"
 #include "app/uMain.h"
 #include "config/SettingsFields.h"
 #include "config/SettingsPacketWriter.h"
@@ -692,6 +693,42 @@ TEST_F(SettingsDialogsTest, CommandsOpenTheirDialogModallyWhileTheTimersWait)
         EXPECT_EQ(frmMain->timerOrders->interval(), 300000u);
         EXPECT_EQ(frmMain->Timer->interval(), 420000u);
     }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(SettingsDialogsTest, AFreshRecordSavesAsItComes)
+{
+    // A file with the field list and no record, in both places start-up looks.
+    writeFile(settingsPath(), writeSettingsPacket({}));
+    writeFile(exeDir.filePath(str("settings.xml")), writeSettingsPacket({}));
+    start(false);
+
+    runCommand(frmMain->Gerais1, [](QWidget *dialog) {
+        ASSERT_EQ(dialog, frmSettings);
+        frmSettings->Button3->click();
+        EXPECT_FALSE(frmSettings->isVisible());
+    });
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(saved("tempo_pedido"), str("6"));
+    EXPECT_EQ(saved("tempo_produto"), str("6"));
+    EXPECT_EQ(frmMain->timerOrders->interval(), 360000u);
+    EXPECT_EQ(frmMain->Timer->interval(), 360000u);
+}
+
+TEST_F(SettingsDialogsTest, ACommandQueuedAsARunStartsOpensNoDialog)
+{
+    start();
+    // The run has begun but the window has not yet turned busy: the menu is
+    // still enabled, as for a click that was waiting in the queue.
+    Q_EMIT frmMain->Timer->timeout();
+    ASSERT_TRUE(frmMain->Gerais1->isEnabled());
+    runCommand(frmMain->Gerais1, [](QWidget *dialog) { EXPECT_EQ(dialog, nullptr); });
+    EXPECT_EQ(dm->cdsSettings.state(), SettingsTable::State::Browse);
+
+    // Once the run is over the command works again.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmMain->schedule().isBusy(); }, 10000));
+    runCommand(frmMain->Gerais1, [](QWidget *dialog) { EXPECT_EQ(dialog, frmSettings); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 

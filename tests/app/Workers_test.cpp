@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -155,26 +156,29 @@ protected:
 
     QList<QAction *> topMenuItems() const { return window->mm->actions(); }
 
-    // Every way to ask for a run, whether its control is enabled or not.
-    void requestEveryRun()
+    IntervalTimer *timerOf(bool catalogRun) { return catalogRun ? w().Timer : w().timerOrders; }
+
+    // Every command, whether its control is enabled or not, and a stray tick
+    // of the running job's own timer.
+    void requestEveryRun(bool catalogRuns)
     {
         w().Button1->click();
         w().Forarintegrao1->trigger();
-        Q_EMIT w().Timer->timeout();
         w().Button2->click();
         w().VerificarProdutos1->trigger();
-        Q_EMIT w().timerOrders->timeout();
+        Q_EMIT timerOf(catalogRuns)->timeout();
     }
 
-    void expectBusy(const QString &status = busyText)
+    // The running job's timer waits for the run's end; the other keeps counting.
+    void expectBusy(bool catalogRuns = true)
     {
-        EXPECT_EQ(w().lblStatus->text(), status);
+        EXPECT_EQ(w().lblStatus->text(), busyText);
         EXPECT_FALSE(w().Button1->isEnabled());
         EXPECT_FALSE(w().Button2->isEnabled());
         for (const QAction *item : topMenuItems())
             EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
-        EXPECT_FALSE(w().Timer->isActive());
-        EXPECT_FALSE(w().timerOrders->isActive());
+        EXPECT_FALSE(timerOf(catalogRuns)->isActive());
+        EXPECT_TRUE(timerOf(!catalogRuns)->isActive());
     }
 
     bool isIdle() { return w().Button1->isEnabled() && w().Button2->isEnabled(); }
@@ -229,9 +233,9 @@ TEST_F(WorkersTest, EachCommandStartsItsOwnJobOnceAndNothingElseStartsDuringTheR
         ASSERT_TRUE(job.waitUntilStarted());
         EXPECT_EQ(job.threadName(), str("QuentaraIntegracao"));
         EXPECT_FALSE(job.ranOnWindowThread());
-        expectBusy();
+        expectBusy(c.catalogRun);
 
-        requestEveryRun();
+        requestEveryRun(c.catalogRun);
         w().reporter().progressStart(5, str("Produto 1"));
         w().reporter().progressInc(str("Produto 2"));
         QCoreApplication::processEvents();
@@ -245,6 +249,33 @@ TEST_F(WorkersTest, EachCommandStartsItsOwnJobOnceAndNothingElseStartsDuringTheR
         EXPECT_EQ(other.runs(), otherRunsBefore);
         EXPECT_FALSE(w().mmLog->toPlainText().contains(busyText));
     }
+}
+
+TEST_F(WorkersTest, AnOrdersTickDuringACatalogRunStartsOrdersRightAfterIt)
+{
+    w().timerOrders->setInterval(50);
+    QSignalSpy ordersTicks(w().timerOrders, &IntervalTimer::timeout);
+    w().Button1->click();
+    ASSERT_TRUE(catalog.waitUntilStarted());
+
+    // The orders timer goes on counting during the catalog run; its tick waits.
+    ASSERT_TRUE(eventually([&] { return ordersTicks.count() >= 2; }));
+    EXPECT_EQ(orders.runs(), 0);
+    expectBusy(true);
+
+    catalog.finish();
+    ASSERT_TRUE(orders.waitUntilStarted());
+    EXPECT_EQ(catalog.runs(), 1);
+    // Only the catalog's timer starts anew; the orders' waits for its own run.
+    EXPECT_TRUE(w().Timer->isActive());
+    EXPECT_FALSE(w().timerOrders->isActive());
+    w().timerOrders->setInterval(360000);
+
+    orders.finish();
+    ASSERT_TRUE(eventually([this] { return isIdle(); }));
+    expectIdle();
+    EXPECT_EQ(orders.runs(), 1);
+    EXPECT_EQ(catalog.runs(), 1);
 }
 
 TEST_F(WorkersTest, AJobErrorShowsABoxThatHoldsOnlyTheRunUntilOk)

@@ -64,8 +64,9 @@ TEST_F(SettingsTableTest, FirstEditOfAnEmptyTableCreatesTheDefaults)
     EXPECT_EQ(table.integer(QStringLiteral("empresa_id")), 1);
     EXPECT_EQ(table.integer(QStringLiteral("local_estoque_id")), 1);
     EXPECT_EQ(table.text(QStringLiteral("type_stock")), QStringLiteral("invetariado"));
-    EXPECT_EQ(table.optionalInteger(QStringLiteral("tempo_pedido")), 360000);
-    EXPECT_EQ(table.optionalInteger(QStringLiteral("tempo_produto")), 360000);
+    // Minutes, as the general dialog accepts them.
+    EXPECT_EQ(table.optionalInteger(QStringLiteral("tempo_pedido")), 6);
+    EXPECT_EQ(table.optionalInteger(QStringLiteral("tempo_produto")), 6);
     for (const char *name : { "sgdb", "db_host", "db_user", "db_password", "db_database", "db_port",
              "woo_consumer_key", "woo_consumer_secret", "woo_api_base" })
         EXPECT_TRUE(table.isNull(QString::fromLatin1(name))) << name;

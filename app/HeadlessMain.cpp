@@ -1,0 +1,83 @@
+#include "app/HeadlessMain.h"
+
+#include "app/CommandLine.h"
+#include "app/HeadlessJobs.h"
+#include "app/HeadlessService.h"
+#include "app/InstanceLock.h"
+#include "config/Validate.h"
+#include "data/HeadlessReporter.h"
+#include "data/LogFileReporter.h"
+#include "data/Tdm.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+void print(std::FILE *out, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), out);
+}
+
+// The settings check comes first, on its own, so that a run that cannot even
+// start (settings incomplete, database or store unreachable) is told apart
+// from one that failed along the way.
+int runOnce(RunSchedule::Job job, Reporter &reporter)
+{
+    if (!reportingErrors(reporter, validate))
+        return ExitCode::cannotStart;
+    reporter.status(startLine(job));
+    return reportingErrors(reporter, [job] { runJob(job); }) ? ExitCode::completed
+                                                             : ExitCode::jobFailed;
+}
+
+int runMode(RunMode mode, Reporter &reporter)
+{
+    if (!loadWorkingDirSettings(reporter))
+        return ExitCode::cannotStart;
+    switch (mode) {
+    case RunMode::Catalog:
+        return runOnce(RunSchedule::Job::Catalog, reporter);
+    case RunMode::Orders:
+        return runOnce(RunSchedule::Job::Orders, reporter);
+    case RunMode::Service:
+        return HeadlessService(reporter).exec();
+    default:
+        return ExitCode::cannotStart;
+    }
+}
+} // namespace
+
+int headlessMain(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const CommandLine command = readCommandLine(QCoreApplication::arguments().mid(1));
+    switch (command.mode) {
+    case RunMode::Help:
+        print(stdout, usageText());
+        return ExitCode::completed;
+    case RunMode::Version:
+        print(stdout, versionText());
+        return ExitCode::completed;
+    case RunMode::Invalid:
+        print(stderr, command.error + u'\n' + usageText());
+        return ExitCode::cannotStart;
+    default:
+        break;
+    }
+
+    InstanceLock lock;
+    if (!lock.acquire()) {
+        print(stderr, lock.refusal() + u'\n');
+        return ExitCode::alreadyRunning;
+    }
+    HeadlessReporter console;
+    LogFileReporter reporter(console);
+    dm = new Tdm;
+    dm->setReporter(&reporter);
+    const int result = runMode(command.mode, reporter);
+    // Closes the connection and the settings table, which writes itself back when it changed.
+    delete dm;
+    dm = nullptr;
+    return result;
+}
