@@ -165,11 +165,15 @@ void TfrmMain::FormCreate()
 {
     timerOrders->setInterval(defaultTimerMinutes * minuteMs);
     Timer->setInterval(defaultTimerMinutes * minuteMs);
-    // Tested by its bare name, in the working directory, but loaded from the
-    // executable's folder: the two are usually the same.
+    // Tested by its bare name, in the working directory, and loaded from the
+    // executable's folder when that holds one: the two are usually the same.
+    // An installed program's folder holds none; the dialogs write the file
+    // into the working directory, so that is where it is read then.
     if (!QFileInfo::exists(settingsFileName))
         return;
-    dm->cdsSettings.loadFromFile(QDir(m_exeDir).filePath(settingsFileName));
+    const QString besideProgram = QDir(m_exeDir).filePath(settingsFileName);
+    dm->cdsSettings.loadFromFile(
+        QFileInfo::exists(besideProgram) ? besideProgram : QString(settingsFileName));
     applyTimerIntervals();
 }
 

@@ -211,33 +211,39 @@ TEST_F(MainWindowTest, SairEndsTheProgram)
 
 TEST_F(MainWindowTest, FormCreateTakesTheTimerIntervalsFromTheSettings)
 {
+    // Beside a file in the executable's folder the working directory's is never read.
+    const QByteArray placeholder("not read");
     const struct {
         const char *name;
-        bool fileInWorkDir;
+        std::optional<QByteArray> workDirFile;
         std::optional<QByteArray> exeDirFile;
         quint32 timerOrders;
         quint32 timer;
         bool error;
     } cases[] = {
-        { "no settings file", false, std::nullopt, 360000, 360000, false },
-        { "both set", true, settingsPacket(10, 30), 600000, 1800000, false },
-        { "tempo_produto null", true, settingsPacket(10, std::nullopt), 600000, 360000, false },
-        { "tempo_pedido 0", true, settingsPacket(0, 30), 0, 1800000, false },
-        { "beyond 32 bits or negative", true, settingsPacket(71583, -5), 4294920000u, 0, false },
-        { "a new record's default", true, settingsPacket(360000, 360000), 4294920000u, 4294920000u,
+        { "no settings file", std::nullopt, std::nullopt, 360000, 360000, false },
+        { "both set", placeholder, settingsPacket(10, 30), 600000, 1800000, false },
+        { "tempo_produto null", placeholder, settingsPacket(10, std::nullopt), 600000, 360000,
             false },
-        { "only in the working directory", true, std::nullopt, 360000, 360000, true },
-        { "not a settings packet", true, QByteArray("settings"), 360000, 360000, true },
+        { "tempo_pedido 0", placeholder, settingsPacket(0, 30), 0, 1800000, false },
+        { "beyond 32 bits or negative", placeholder, settingsPacket(71583, -5), 4294920000u, 0,
+            false },
+        { "a larger value in a file keeps the clamp", placeholder, settingsPacket(360000, 360000),
+            4294920000u, 4294920000u, false },
+        // An installed program's folder holds none: the working directory's is read.
+        { "only in the working directory", settingsPacket(10, 30), std::nullopt, 600000, 1800000,
+            false },
+        { "not a settings packet", placeholder, QByteArray("settings"), 360000, 360000, true },
         // Without a file in the working directory nothing is loaded at all.
-        { "only in the executable's folder", false, settingsPacket(10, 30), 360000, 360000, false },
+        { "only in the executable's folder", std::nullopt, settingsPacket(10, 30), 360000, 360000,
+            false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(workDir.path()).remove(str("settings.xml"));
         QDir(exeDir.path()).remove(str("settings.xml"));
-        // Only its presence counts: the working directory's file is never read.
-        if (c.fileInWorkDir)
-            writeFile(workDir.filePath(str("settings.xml")), "not read");
+        if (c.workDirFile)
+            writeFile(workDir.filePath(str("settings.xml")), *c.workDirFile);
         if (c.exeDirFile)
             writeFile(exeDir.filePath(str("settings.xml")), *c.exeDirFile);
         errors.clear();
