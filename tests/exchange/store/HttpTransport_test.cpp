@@ -3,45 +3,15 @@
 #include "exchange/Error.h"
 #include "exchange/store/HttpTransport.h"
 #include "localstore/LocalStore.h"
+#include "support/SilentListener.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace std::chrono_literals;
 
 namespace {
-// A listening socket on 127.0.0.1 that never accepts: connections complete
-// in the kernel's backlog and then hear nothing.
-class SilentListener {
-public:
-    SilentListener()
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(m_fd, 4);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(m_fd); }
-    SilentListener(const SilentListener &) = delete;
-    SilentListener &operator=(const SilentListener &) = delete;
-    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(m_port) + "/x"; }
-
-private:
-    int m_fd;
-    int m_port = 0;
-};
-
 HttpCall call(const QByteArray &method, const QString &url, const QByteArray &body = {})
 {
     return { method, url.toUtf8(), { { "X-Test", "1" } }, body };
