@@ -1,6 +1,5 @@
 #include "app/WindowReporter.h"
 
-#include "widgets/AppTitle.h"
 #include "widgets/ErrorDisplay.h"
 
 #include <QLabel>
@@ -19,7 +18,7 @@ namespace {
 // use; it goes once the user has closed it.
 void openErrorBox(QWidget *owner, const QString &message, QSemaphore *closed)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, appTitle(), message, QMessageBox::Ok, owner);
+    QMessageBox *box = newErrorBox(message, owner);
     box->setModal(false);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QDialog::finished, [closed] { closed->release(); });
@@ -34,6 +33,8 @@ WindowReporter::WindowReporter(
     , m_progress(progressBar)
     , m_maximum(progressBar->maximum())
 {
+    // Status lines carry store text (error messages, order ids): never markup.
+    m_status->setTextFormat(Qt::PlainText);
 }
 
 void WindowReporter::status(const QString &s)

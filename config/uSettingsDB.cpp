@@ -1,8 +1,8 @@
 #include "config/uSettingsDB.h"
 
+#include "config/ConnectionAttempt.h"
 #include "config/Validate.h"
 #include "data/Tdm.h"
-#include "exchange/erp/FbConnection.h"
 #include "widgets/ErrorDisplay.h"
 
 #include <QApplication>
@@ -13,20 +13,10 @@
 
 TfrmSettingsDB *frmSettingsDB = nullptr;
 
-namespace {
-// Reaching a wrong host can take a while; the cursor says the dialog waits.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-} // namespace
-
 TfrmSettingsDB::TfrmSettingsDB(QWidget *parent)
     : SettingsDialog("frmSettingsDB", QStringLiteral("Configuração do Banco de Dados"),
         { 329, 258 }, CloseBoxOnly, parent)
+    , m_attempt(new ConnectionAttempt(this))
 {
     addLogo({ 8, 76, 90, 90 });
     Label2 = addLabel("Label2", QStringLiteral("SGDB:"), { 120, 12 });
@@ -56,23 +46,49 @@ TfrmSettingsDB::TfrmSettingsDB(QWidget *parent)
 void TfrmSettingsDB::Button3Click()
 {
     commitFields();
+    setTrying(true);
     // A connection of its own: a run's connection in dm is never disturbed.
-    FbConnection test;
-    test.params = connectionParams(dm->cdsSettings);
-    {
-        const WaitCursor waiting;
-        test.open();
-    }
-    if (!test.connected()) {
-        showError(QStringLiteral("Não foi possivel conectar com esses dados."));
-        return;
-    }
-    test.close();
-    postAndSave();
-    done(Accepted);
+    m_attempt->start(connectionParams(dm->cdsSettings), [this](const ConnectionOutcome &outcome) {
+        setTrying(false);
+        showingErrors([this, &outcome] { saveIfConnected(outcome); });
+    });
 }
 
 void TfrmSettingsDB::Button4Click()
 {
     cancelEdit();
+}
+
+void TfrmSettingsDB::done(int result)
+{
+    if (m_attempt->isRunning()) {
+        m_attempt->abandon();
+        setTrying(false);
+    }
+    SettingsDialog::done(result);
+}
+
+void TfrmSettingsDB::setTrying(bool trying)
+{
+    if (trying)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    for (QWidget *control :
+        QList<QWidget *> { DBComboBox2, DBEdit3, DBEdit1, DBEdit4, DBEdit5, DBEdit6, Button3 })
+        control->setEnabled(!trying);
+}
+
+void TfrmSettingsDB::saveIfConnected(const ConnectionOutcome &outcome)
+{
+    if (!outcome.error.isEmpty()) {
+        showError(outcome.error);
+        return;
+    }
+    if (!outcome.connected) {
+        showError(QStringLiteral("Não foi possivel conectar com esses dados."));
+        return;
+    }
+    postAndSave();
+    done(Accepted);
 }

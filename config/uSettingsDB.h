@@ -2,6 +2,8 @@
 
 #include "config/SettingsDialog.h"
 
+class ConnectionAttempt;
+struct ConnectionOutcome;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,11 +17,15 @@ class TfrmSettingsDB : public SettingsDialog {
 public:
     explicit TfrmSettingsDB(QWidget *parent = nullptr);
 
-    // Save: connects with the values typed; only when that works posts and
-    // writes the file. Throws Error with the database client's text.
+    // Save: tries a connection with the values typed, on a thread of its own;
+    // only when that works posts and writes the file. A failure shows the
+    // database client's text. While it tries, Save and the fields are off (the
+    // values saved are the values tried) and the cursor waits.
     void Button3Click();
     // Cancel.
     void Button4Click();
+    // However the dialog ends, a connection still being tried no longer counts.
+    void done(int result) override;
 
     QLabel *Label2;
     QComboBox *DBComboBox2;
@@ -35,6 +41,12 @@ public:
     QLineEdit *DBEdit6;
     QPushButton *Button3;
     QPushButton *Button4;
+
+private:
+    void setTrying(bool trying);
+    void saveIfConnected(const ConnectionOutcome &outcome);
+
+    ConnectionAttempt *m_attempt;
 };
 
 extern TfrmSettingsDB *frmSettingsDB;

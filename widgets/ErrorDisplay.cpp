@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -17,10 +18,17 @@ ErrorDisplay &replacement()
 
 void showMessageBox(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, appTitle(), message, QMessageBox::Ok);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box(newErrorBox(message));
+    box->exec();
 }
 } // namespace
+
+QMessageBox *newErrorBox(const QString &message, QWidget *owner)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, appTitle(), message, QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
 
 void showError(const QString &message)
 {

@@ -111,6 +111,9 @@ void FbConnection::open()
         const fb::Xpb dpb = fb::newXpb(status, Firebird::IXpbBuilder::DPB);
         addCredentials(status, dpb.get(), paramValue(params, QStringLiteral("User_name")),
             paramValue(params, QStringLiteral("Password")));
+        // A server that takes the connection but never answers would hold the
+        // caller for minutes.
+        dpb->insertInt(&status, isc_dpb_connect_timeout, int(connectTimeout.count()));
         Firebird::IProvider *provider = fb::master()->getDispatcher();
         fb::Ref<Firebird::IProvider> providerRef(provider);
         return provider->attachDatabase(

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 namespace Firebird {
@@ -18,13 +19,15 @@ class FbStatementCache;
 // Port, User_name, Password, Database); without a Server the database is opened
 // by the embedded engine. Text travels as Windows-1252 (lc_ctype WIN1252).
 // Outside an explicit transaction every statement commits on its own.
-class FbConnection
-{
+class FbConnection {
 public:
     FbConnection();
     ~FbConnection();
     FbConnection(const FbConnection &) = delete;
     FbConnection &operator=(const FbConnection &) = delete;
+
+    // How long opening waits for a server before it gives up.
+    static constexpr std::chrono::seconds connectTimeout { 10 };
 
     QStringList params;
 
@@ -49,9 +52,9 @@ public:
 
     // Creates a database file (embedded, or through a server when host is set).
     static void createDatabase(const QString &path, const QString &charset,
-                               const QString &host = {}, const QString &port = {},
-                               const QString &user = QStringLiteral("SYSDBA"),
-                               const QString &password = QStringLiteral("masterkey"));
+        const QString &host = {}, const QString &port = {},
+        const QString &user = QStringLiteral("SYSDBA"),
+        const QString &password = QStringLiteral("masterkey"));
 
     // For FbQuery: the attachment and the transaction a statement runs in
     // (the explicit one, or a fresh auto-commit one the caller commits).

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -14,10 +15,46 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// One call's answer and the two limits it is held to: the deadline of the
+// whole call and the size of the answer, kept in memory only up to the cap.
+struct Transfer {
+    QByteArray &content;
+    std::chrono::steady_clock::time_point deadline;
+    bool overflowed = false;
+    bool pastDeadline = false;
+};
+
 size_t collect(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
-    return size * count;
+    auto *transfer = static_cast<Transfer *>(target);
+    const size_t bytes = size * count;
+    if (transfer->content.size() + qint64(bytes) > HttpTransport::maxAnswerBytes) {
+        transfer->overflowed = true;
+        return 0; // ends the transfer with a write error
+    }
+    transfer->content.append(data, qsizetype(bytes));
+    return bytes;
+}
+
+// Called with every piece that moves and about once a second while none does.
+int checkDeadline(void *target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *transfer = static_cast<Transfer *>(target);
+    transfer->pastDeadline = std::chrono::steady_clock::now() >= transfer->deadline;
+    return transfer->pastDeadline ? 1 : 0; // non-zero aborts the transfer
+}
+
+void holdToLimits(CURL *curl, Transfer &transfer)
+{
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    // A declared length over the cap is refused before any of it arrives.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(HttpTransport::maxAnswerBytes));
+    // A store dripping a byte now and then is never silent long enough for the
+    // silence limit: the whole call has a deadline of its own.
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkDeadline);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 struct HeaderList {
@@ -29,6 +66,19 @@ struct HeaderList {
 [[noreturn]] void fail(const char *reason)
 {
     throw Error(QStringLiteral("REST request failed: ") + QString::fromUtf8(reason));
+}
+
+[[noreturn]] void failDeadline(std::chrono::seconds deadline)
+{
+    throw Error(
+        QStringLiteral("A loja não terminou de responder em %1 s; a chamada foi interrompida.")
+            .arg(deadline.count()));
+}
+
+[[noreturn]] void failTooLarge()
+{
+    throw Error(QStringLiteral("A resposta da loja passou de %1 MB; a chamada foi interrompida.")
+                    .arg(HttpTransport::maxAnswerBytes / (1024 * 1024)));
 }
 
 void setMethodAndBody(CURL *curl, const HttpCall &call)
@@ -47,6 +97,16 @@ void setMethodAndBody(CURL *curl, const HttpCall &call)
 }
 } // namespace
 
+void HttpTransport::setDeadline(CallDeadline kind, std::chrono::seconds deadline)
+{
+    (kind == CallDeadline::Long ? m_longDeadline : m_ordinaryDeadline) = deadline;
+}
+
+std::chrono::seconds HttpTransport::deadline(CallDeadline kind) const
+{
+    return kind == CallDeadline::Long ? m_longDeadline : m_ordinaryDeadline;
+}
+
 HttpAnswer HttpTransport::send(const HttpCall &call) const
 {
     initCurlOnce();
@@ -62,6 +122,8 @@ HttpAnswer HttpTransport::send(const HttpCall &call) const
     headers.append("Expect:");
 
     HttpAnswer answer;
+    const std::chrono::seconds callDeadline = deadline(call.deadline);
+    Transfer transfer { answer.content, std::chrono::steady_clock::now() + callDeadline };
     char errorText[CURL_ERROR_SIZE] = {};
     const long seconds = long(m_timeout.count());
     const QByteArray caFile = m_caFile.toLocal8Bit();
@@ -85,10 +147,13 @@ HttpAnswer HttpTransport::send(const HttpCall &call) const
     if (!caFile.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.content);
+    holdToLimits(curl, transfer);
 
     const CURLcode result = curl_easy_perform(curl);
+    if (transfer.overflowed || result == CURLE_FILESIZE_EXCEEDED)
+        failTooLarge();
+    if (transfer.pastDeadline)
+        failDeadline(callDeadline);
     if (result != CURLE_OK)
         fail(errorText[0] ? errorText : curl_easy_strerror(result));
 

@@ -7,12 +7,17 @@
 
 #include <chrono>
 
+// Which of the transport's deadlines a whole call gets: long for the calls
+// that carry big bodies (picture uploads, product batches).
+enum class CallDeadline { Ordinary, Long };
+
 // One HTTP call as the store client sends it.
 struct HttpCall {
     QByteArray method; // GET, POST or PUT
     QByteArray url; // fully encoded
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    CallDeadline deadline = CallDeadline::Ordinary;
 };
 
 // What came back: status, raw content and its declared type.
@@ -28,14 +33,23 @@ struct HttpAnswer {
 class HttpTransport {
 public:
     static constexpr std::chrono::seconds defaultTimeout { 30 };
+    static constexpr std::chrono::seconds ordinaryDeadline { 60 };
+    static constexpr std::chrono::seconds longDeadline { 120 };
+    static constexpr qint64 maxAnswerBytes = 64 * 1024 * 1024;
 
     // Fails with Error("REST request failed: ...") when no answer arrives:
-    // refused connection, time-out, TLS failure.
+    // refused connection, time-out, TLS failure. A call that outlasts its
+    // deadline or an answer larger than maxAnswerBytes is cut off with an
+    // Error naming that limit.
     HttpAnswer send(const HttpCall &call) const;
 
     // Applies to connecting and, as the longest silence, to reading.
     void setTimeout(std::chrono::seconds timeout) { m_timeout = timeout; }
     std::chrono::seconds timeout() const { return m_timeout; }
+
+    // The longest a whole call may take, however steadily its answer arrives.
+    void setDeadline(CallDeadline kind, std::chrono::seconds deadline);
+    std::chrono::seconds deadline(CallDeadline kind) const;
 
     // Trusts the authorities in this PEM file instead of the system's; only for
     // tests against a local TLS server with a certificate of its own.
@@ -43,5 +57,7 @@ public:
 
 private:
     std::chrono::seconds m_timeout = defaultTimeout;
+    std::chrono::seconds m_ordinaryDeadline = ordinaryDeadline;
+    std::chrono::seconds m_longDeadline = longDeadline;
     QString m_caFile;
 };

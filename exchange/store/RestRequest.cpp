@@ -80,7 +80,7 @@ QString RestRequest::url() const
 void RestRequest::execute()
 {
     const QUrl target(url());
-    HttpCall call { methodName(), target.toEncoded(), {}, {} };
+    HttpCall call { methodName(), target.toEncoded(), {}, {}, m_deadline };
     call.headers.emplaceBack("Accept", RestClient::accept);
     call.headers.emplaceBack("Accept-Charset", RestClient::acceptCharset);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/store/HttpTransport.h"
+
 #include <QList>
 #include <QString>
 
@@ -42,6 +44,10 @@ public:
     void setParam(const QString &name, const QString &value);
     const QList<RestParam> &params() const { return m_params; }
 
+    // Ordinary unless set: the client's transport holds what each kind allows.
+    void setDeadline(CallDeadline deadline) { m_deadline = deadline; }
+    CallDeadline deadline() const { return m_deadline; }
+
     void setProtocolErrorHandler(ProtocolErrorHandler handler)
     {
         m_onProtocolError = std::move(handler);
@@ -62,6 +68,7 @@ private:
     QString m_resource;
     QString m_resourceSuffix;
     QList<RestParam> m_params;
+    CallDeadline m_deadline = CallDeadline::Ordinary;
     RestResponse &m_response;
     ProtocolErrorHandler m_onProtocolError;
 };

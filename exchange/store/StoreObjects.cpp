@@ -44,6 +44,9 @@ StoreObjects::StoreObjects(const RestRequest::ProtocolErrorHandler &onProtocolEr
     addBody(rqsOrderUpdate, QStringLiteral("{\"status\": \"on-hold\"}"));
     addBody(rqsProductsCreate);
     addBody(rqsProductsUpdate);
+    // A picture or 99 products take a while to send and for the store to take in.
+    rqsProductImage.setDeadline(CallDeadline::Long);
+    rqsProductsBatch.setDeadline(CallDeadline::Long);
 
     for (RestRequest *request :
         { &rqsCategories, &rqsCategoriesCreate, &rqsCategoriesUpdate, &rqsProducts,

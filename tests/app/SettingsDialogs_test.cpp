@@ -9,12 +9,14 @@
 #include "config/uSettingsDB.h"
 #include "config/uSettingsWoo.h"
 #include "data/Tdm.h"
+#include "support/SilentListener.h"
 #include "support/TestDb.h"
 #include "widgets/ErrorDisplay.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QValidator>
 
@@ -95,6 +98,13 @@ void type(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     Q_EMIT edit->editingFinished();
+}
+
+// Only there so that a broken test fails instead of hanging; a connection
+// attempt gives up after 10 s.
+bool eventually(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 20000);
 }
 
 // Start-up as the program does it, in a working directory and an executable's
@@ -628,6 +638,7 @@ TEST_F(SettingsDialogsTest, DatabaseSaveKeepsValuesThatDoNotConnect)
 
         frmSettingsDB->Button3->click();
 
+        ASSERT_TRUE(eventually([this] { return !errors.isEmpty(); }));
         ASSERT_EQ(errors.size(), 1);
         EXPECT_FALSE(errors[0].isEmpty());
         EXPECT_FALSE(errors[0].contains(str("Não foi possivel conectar"))) << "the client's text";
@@ -654,7 +665,7 @@ TEST_F(SettingsDialogsTest, DatabaseSaveWithValuesThatConnectPostsAndWrites)
         frmSettingsDB->DBEdit5->setText(str("masterkey"));
         frmSettingsDB->DBEdit6->setText(db.path());
         frmSettingsDB->Button3->click();
-        EXPECT_FALSE(frmSettingsDB->isVisible());
+        EXPECT_TRUE(eventually([] { return !frmSettingsDB->isVisible(); }));
         EXPECT_EQ(frmSettingsDB->result(), QDialog::Accepted);
     });
 
@@ -666,6 +677,64 @@ TEST_F(SettingsDialogsTest, DatabaseSaveWithValuesThatConnectPostsAndWrites)
     EXPECT_EQ(saved("db_port"), QString());
     EXPECT_FALSE(dm->conection.connected());
     EXPECT_EQ(dm->conection.params, QStringList { str("DriverID=FB") });
+}
+
+TEST_F(SettingsDialogsTest, DatabaseTestAgainstAServerThatNeverAnswersLeavesTheWindowWorking)
+{
+    start();
+    const SilentListener silent;
+    open(frmSettingsDB);
+    frmSettingsDB->DBEdit3->setText(str("127.0.0.1"));
+    frmSettingsDB->DBEdit1->setText(QString::number(silent.port()));
+    frmSettingsDB->DBEdit6->setText(str("/dados/erp.fdb"));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+
+    frmSettingsDB->Button3->click();
+
+    // Tried, not yet answered: Save and the fields wait, and so does the cursor.
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(frmSettingsDB->Button3->isEnabled());
+    EXPECT_FALSE(frmSettingsDB->DBEdit3->isEnabled());
+    EXPECT_TRUE(frmSettingsDB->Button4->isEnabled());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ASSERT_TRUE(eventually([this] { return !errors.isEmpty(); }));
+    EXPECT_GT(ticks, 1) << "the window's events stopped during the attempt";
+    EXPECT_FALSE(errors[0].isEmpty());
+    EXPECT_TRUE(frmSettingsDB->isVisible());
+    EXPECT_TRUE(frmSettingsDB->Button3->isEnabled());
+    EXPECT_TRUE(frmSettingsDB->DBEdit3->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(dm->cdsSettings.state(), SettingsTable::State::Edit);
+    EXPECT_EQ(readFile(settingsPath()), writeSettingsPacket({ shop }));
+    frmSettingsDB->Button4->click();
+}
+
+TEST_F(SettingsDialogsTest, DatabaseCancelWhileTheConnectionIsTriedDropsItsOutcome)
+{
+    start();
+    const TestDb db;
+    open(frmSettingsDB);
+    frmSettingsDB->DBEdit3->clear();
+    frmSettingsDB->DBEdit1->clear();
+    frmSettingsDB->DBEdit6->setText(db.path());
+
+    frmSettingsDB->Button3->click();
+    frmSettingsDB->Button4->click();
+    // The attempt's thread is gone once its outcome has come back.
+    ASSERT_TRUE(eventually([] { return frmSettingsDB->findChildren<QThread *>().isEmpty(); }));
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_FALSE(frmSettingsDB->isVisible());
+    EXPECT_EQ(frmSettingsDB->result(), QDialog::Rejected);
+    EXPECT_EQ(dm->cdsSettings.state(), SettingsTable::State::Browse);
+    EXPECT_EQ(dm->cdsSettings.text(str("db_database")), str("C:\\ERP\\DADOS.FDB"));
+    EXPECT_EQ(readFile(settingsPath()), writeSettingsPacket({ shop }));
+    EXPECT_TRUE(frmSettingsDB->Button3->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(SettingsDialogsTest, CommandsOpenTheirDialogModallyWhileTheTimersWait)

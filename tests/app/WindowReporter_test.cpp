@@ -60,6 +60,16 @@ QString str(const char *s)
 {
     return QString::fromUtf8(s);
 }
+
+QMessageBox *visibleMessageBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
 } // namespace
 
 TEST_F(WindowReporterTest, EachRoutineSetsLabelBarAndLogAsDescribed)
@@ -248,4 +258,53 @@ TEST_F(WindowReporterTest, ErrorOnTheWindowThreadShowsAfterEarlierReports)
 
     EXPECT_EQ(messages, QStringList { QString() });
     EXPECT_EQ(logWhenShown, (QStringList { str("Logs"), str("antes") }));
+}
+
+TEST_F(WindowReporterTest, StoreTextShowsVerbatimInTheStatusLineAndInEveryErrorBox)
+{
+    const QString markup = str("<a href='http://x'>clique</a><b>x</b>");
+    reporter.status(markup);
+    settle();
+    EXPECT_EQ(label.text(), markup);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+
+    const struct {
+        const char *name;
+        std::function<void()> show;
+    } cases[] = {
+        { "a worker's box",
+            [&] {
+                onWorker([&] { reporter.error(markup); });
+            } },
+        { "the default display",
+            [&] {
+                showError(markup);
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QLabel *shown = nullptr;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QMessageBox *box = visibleMessageBox();
+            if (!box)
+                return;
+            closer.stop();
+            shown = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            if (shown) {
+                text = shown->text();
+                format = shown->textFormat();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        closer.start(10);
+
+        c.show();
+
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(text, markup);
+        EXPECT_EQ(format, Qt::PlainText);
+    }
 }

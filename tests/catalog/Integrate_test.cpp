@@ -2,7 +2,11 @@
 #include "catalog/Integrate.h"
 #include "exchange/Error.h"
 
+#include <chrono>
+
 namespace {
+
+using namespace std::chrono_literals;
 
 using localstore::Fault;
 
@@ -60,6 +64,44 @@ TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
         (std::vector<std::string> { "GET wc/v3/products/categories?per_page=100&page=1" }));
     EXPECT_TRUE(dm->conection.connected()); // no clean-up
     EXPECT_EQ(reporter.statusLine(), QStringLiteral("Buscando as Categorias"));
+}
+
+TEST_F(IntegrateTest, AStoreThatNeverFinishesAnsweringEndsTheCallAtItsDeadline)
+{
+    addGroup(3, QStringLiteral("Bebidas"));
+    addProduct(42, QStringLiteral("Guaraná"), 3);
+    setPicture(42, jpeg('a'));
+    HttpTransport &transport = dm->restClient.transport();
+    transport.setDeadline(CallDeadline::Ordinary, 1s);
+    transport.setDeadline(CallDeadline::Long, 2s);
+    const QString oneSecond
+        = QStringLiteral("A loja não terminou de responder em 1 s; a chamada foi interrompida.");
+    const QString twoSeconds
+        = QStringLiteral("A loja não terminou de responder em 2 s; a chamada foi interrompida.");
+    const struct {
+        const char *method;
+        const char *path;
+        QString failure; // of the run
+        QString productLine; // in the log
+    } cases[] = {
+        { "GET", "/wp-json/wc/v3/products/categories", oneSecond, {} },
+        // Only that product fails; the run goes on without its picture.
+        { "POST", "/wp-json/wc/v2/media", {},
+            QStringLiteral("Produto não integrado: ") + twoSeconds },
+        { "PUT", "/wp-json/wc/v3/products/batch", twoSeconds, {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        store.faults().clear();
+        store.faults().add(c.method, c.path, Fault::drip(200ms));
+        const qsizetype logged = reporter.logLines().size();
+
+        EXPECT_EQ(failure(), c.failure);
+        const QStringList productLines
+            = reporter.logLines().mid(logged).filter(QStringLiteral("Produto não integrado"));
+        EXPECT_EQ(
+            productLines, c.productLine.isEmpty() ? QStringList() : QStringList { c.productLine });
+    }
 }
 
 TEST_F(IntegrateTest, RefusedSettingsCallNothing)

@@ -39,6 +39,27 @@ Fault Fault::dropConnection()
     return fault;
 }
 
+Fault Fault::drip(std::chrono::milliseconds pause)
+{
+    Fault fault;
+    fault.kind = Kind::Drip;
+    fault.status = 200;
+    fault.contentType = "application/json; charset=UTF-8";
+    fault.delay = pause;
+    return fault;
+}
+
+Fault Fault::flood(std::size_t bytes, bool declaredLength)
+{
+    Fault fault;
+    fault.kind = Kind::Flood;
+    fault.status = 200;
+    fault.contentType = "application/json; charset=UTF-8";
+    fault.bytes = bytes;
+    fault.declaredLength = declaredLength;
+    return fault;
+}
+
 void Faults::add(const std::string &method, const std::string &pathPattern, Fault fault, int times)
 {
     if (times == 0)

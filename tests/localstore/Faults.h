@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <regex>
@@ -11,13 +12,15 @@ namespace localstore {
 
 // What goes wrong with a request instead of (or before) its normal answer.
 struct Fault {
-    enum class Kind { Respond, Delay, Drop };
+    enum class Kind { Respond, Delay, Drop, Drip, Flood };
 
     Kind kind = Kind::Respond;
     int status = 500;
     std::string body;
     std::string contentType;
-    std::chrono::milliseconds delay { 0 };
+    std::chrono::milliseconds delay { 0 }; // for Drip: between two bytes
+    std::size_t bytes = 0; // Flood
+    bool declaredLength = false; // Flood
 
     // This status and body instead of the store's answer.
     static Fault respond(
@@ -30,6 +33,12 @@ struct Fault {
     static Fault delayBy(std::chrono::milliseconds delay);
     // The connection closed without any answer.
     static Fault dropConnection();
+    // A 200 answer that never ends: one byte, then a pause, and again, until
+    // the client hangs up or the store stops.
+    static Fault drip(std::chrono::milliseconds pause = std::chrono::seconds(1));
+    // A 200 answer of that many bytes, made as it is sent; chunked unless its
+    // length is declared up front.
+    static Fault flood(std::size_t bytes, bool declaredLength = false);
 };
 
 // Faults by route: the method ("*" for any) and a regular expression that must

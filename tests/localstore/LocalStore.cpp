@@ -4,6 +4,7 @@
 #include "localstore/PercentEncoding.h"
 #include "localstore/RequestBody.h"
 #include "localstore/Seed.h"
+#include "localstore/StreamedAnswers.h"
 #include "localstore/WpJson.h"
 
 #include <httplib.h>
@@ -73,6 +74,7 @@ void LocalStore::start()
 {
     if (m_server)
         return;
+    m_stopping = false;
     m_server = std::make_unique<httplib::Server>();
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         serve(request, response);
@@ -109,6 +111,7 @@ void LocalStore::stop()
 {
     if (!m_server)
         return;
+    m_stopping = true;
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
@@ -226,6 +229,12 @@ bool LocalStore::applyFault(const httplib::Request &request, httplib::Response &
     case Fault::Kind::Respond:
         response.status = fault->status;
         response.set_content(fault->body, fault->contentType);
+        return true;
+    case Fault::Kind::Drip:
+        dripAnswer(response, *fault, m_stopping);
+        return true;
+    case Fault::Kind::Flood:
+        floodAnswer(response, *fault);
         return true;
     }
     return false;

@@ -83,6 +83,7 @@ private:
     Journal m_journal;
     Faults m_faults;
     std::atomic<long long> m_latencyMs;
+    std::atomic<bool> m_stopping = false; // ends answers still dripping
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

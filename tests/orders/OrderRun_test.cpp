@@ -243,6 +243,8 @@ TEST_F(OrderRunTest, AFetchTheStoreRefusesEndsTheRunBeforeAnyOrder)
         { "an object", Fault::respond(200, R"({"id":13})"),
             QStringLiteral(
                 "A loja respondeu à busca de pedidos sem uma lista de pedidos: {\"id\":13}") },
+        { "an answer of 100 MB", Fault::flood(100 * 1024 * 1024),
+            QStringLiteral("A resposta da loja passou de 64 MB; a chamada foi interrompida.") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,48 +2,30 @@
 #include "TestCertificate.h"
 #include "exchange/Error.h"
 #include "exchange/store/HttpTransport.h"
+#include "localstore/LocalStore.h"
+#include "support/SilentListener.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using namespace std::chrono_literals;
 
 namespace {
-// A listening socket on 127.0.0.1 that never accepts: connections complete
-// in the kernel's backlog and then hear nothing.
-class SilentListener {
-public:
-    SilentListener()
-        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(m_fd, 4);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(m_fd); }
-    SilentListener(const SilentListener &) = delete;
-    SilentListener &operator=(const SilentListener &) = delete;
-    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(m_port) + "/x"; }
-
-private:
-    int m_fd;
-    int m_port = 0;
-};
-
 HttpCall call(const QByteArray &method, const QString &url, const QByteArray &body = {})
 {
     return { method, url.toUtf8(), { { "X-Test", "1" } }, body };
+}
+
+// The message of the Error that the call ends with; empty when it succeeds.
+QString failureOf(const HttpTransport &transport, const HttpCall &call)
+{
+    try {
+        transport.send(call);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return {};
 }
 
 void expectRestFailure(const HttpTransport &transport, const HttpCall &call)
@@ -149,4 +131,67 @@ TEST(HttpTransport, TlsCertificateIsAlwaysChecked)
     HttpTransport trusting;
     trusting.setCaFileForTests(pem);
     EXPECT_EQ(trusting.send(get).status, 200);
+}
+
+TEST(HttpTransport, ACallThatOutlastsItsDeadlineIsCutOffNamingIt)
+{
+    localstore::LocalStore store;
+    // Never silent for long, so only the deadline can end it.
+    store.faults().add("*", "/drip", localstore::Fault::drip(200ms));
+    store.start();
+    const QString url = QString::fromStdString(store.baseUrl()) + QStringLiteral("/drip");
+    HttpTransport transport;
+    EXPECT_EQ(transport.deadline(CallDeadline::Ordinary), 60s);
+    EXPECT_EQ(transport.deadline(CallDeadline::Long), 120s);
+    transport.setDeadline(CallDeadline::Ordinary, 1s);
+    transport.setDeadline(CallDeadline::Long, 2s);
+
+    const struct {
+        CallDeadline kind;
+        const char *method;
+        const char *message;
+    } cases[] = {
+        { CallDeadline::Ordinary, "GET",
+            "A loja não terminou de responder em 1 s; a chamada foi interrompida." },
+        { CallDeadline::Long, "PUT",
+            "A loja não terminou de responder em 2 s; a chamada foi interrompida." },
+    };
+    for (const auto &c : cases) {
+        HttpCall dripping = call(c.method, url, "{}");
+        dripping.deadline = c.kind;
+        EXPECT_EQ(failureOf(transport, dripping).toStdString(), c.message) << c.method;
+    }
+}
+
+TEST(HttpTransport, AnAnswerBeyondTheCapIsRefusedWhetherItsLengthIsDeclaredOrNot)
+{
+    const std::size_t cap = HttpTransport::maxAnswerBytes;
+    const QString refused
+        = QStringLiteral("A resposta da loja passou de 64 MB; a chamada foi interrompida.");
+    const struct {
+        const char *name;
+        std::size_t bytes;
+        bool declared;
+        QString failure;
+    } cases[] = {
+        { "exactly the cap", cap, false, {} },
+        { "one byte more, chunked", cap + 1, false, refused },
+        { "100 MB, declared", 100 * 1024 * 1024, true, refused },
+    };
+    localstore::LocalStore store;
+    store.start();
+    const QString url = QString::fromStdString(store.baseUrl()) + QStringLiteral("/big");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.faults().add("GET", "/big", localstore::Fault::flood(c.bytes, c.declared), 1);
+        HttpAnswer answer;
+        QString failure;
+        try {
+            answer = HttpTransport().send(call("GET", url));
+        } catch (const Error &e) {
+            failure = e.message();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(std::size_t(answer.content.size()), c.failure.isEmpty() ? c.bytes : 0u);
+    }
 }
