@@ -37,7 +37,7 @@ TEST_F(IntegrateTest, CompletedRunClosesWhatItOpenedAndKeepsTheProductIndex)
     ASSERT_TRUE(dm->cdsProducts.isOpen());
     EXPECT_EQ(dm->cdsProducts.recordCount(), 2);
     EXPECT_FALSE(dm->fdqProduto.isOpen());
-    EXPECT_EQ(reporter.logLines().last(), QString());
+    EXPECT_EQ(reporter.logLines().at(reporter.logLines().size() - 2), QString());
     EXPECT_EQ(reporter.statusLine(), QString());
     EXPECT_EQ(reporter.position(), 0);
 
@@ -57,7 +57,8 @@ TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
     EXPECT_EQ(failure(), QStringLiteral("Response content is not valid JSON"));
 
     EXPECT_EQ(calls(),
-        (std::vector<std::string> { "GET wc/v3/products/categories?per_page=100&page=1" }));
+        (std::vector<std::string> { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku",
+            "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug" }));
     EXPECT_TRUE(dm->conection.connected()); // no clean-up
     EXPECT_EQ(reporter.statusLine(), QStringLiteral("Buscando as Categorias"));
 }
@@ -69,7 +70,8 @@ TEST_F(IntegrateTest, RefusedSettingsCallNothing)
     EXPECT_EQ(failure(), QStringLiteral("Configure o banco de dados."));
 
     EXPECT_TRUE(calls().empty());
-    EXPECT_TRUE(reporter.logLines().isEmpty());
+    ASSERT_EQ(reporter.logLines().size(), 1);
+    EXPECT_TRUE(reporter.logLines()[0].startsWith(QStringLiteral("Resumo: 0 produtos enviados")));
 }
 
 } // namespace
