@@ -246,4 +246,41 @@ TEST_F(ProductsTest, ProductsTheStoreTurnsDownAreLoggedWithTheirSku)
             QStringLiteral("Produto 43") + tooMany, QStringLiteral("Produto 44") + tooMany }));
 }
 
+// A failed call must not leave its products to go out again with every later one.
+TEST_F(ProductsTest, FailedBatchLogsItsProductsAndTheNextBatchStartsEmpty)
+{
+    for (int id = 1; id <= 100; ++id)
+        addProduct(id, QStringLiteral("Produto %1").arg(id));
+    store.faults().add("PUT", batchPath, Fault::dropConnection(), 1);
+
+    integrate();
+
+    const QStringList lines = refusals();
+    ASSERT_EQ(lines.size(), 99);
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("Produto 1 não integrado: REST request failed: ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[98].startsWith(QStringLiteral("Produto 99 não integrado: ")));
+    const auto sent = batches();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]["create"].size(), 1u);
+    EXPECT_EQ(sent[1]["create"][0]["sku"], "100");
+    EXPECT_EQ(store.productCount(), 1u);
+}
+
+// A vertical tab pasted from a word processor made the store refuse the batch.
+TEST_F(ProductsTest, ControlCharactersInADescriptionAreEscapedAndTheBatchAccepted)
+{
+    addProduct(42, QStringLiteral("Guaraná"));
+    erp(QStringLiteral("update tb_produto set prd_observacao = 'Gelado' || ascii_char(11) || "
+                       "'e doce' || ascii_char(1) where prd_id = 42"));
+
+    integrate();
+
+    EXPECT_NE(requests("PUT", batchPath).at(0).body.find(R"("Gelado\u000be doce\u0001")"),
+        std::string::npos);
+    EXPECT_EQ(store.productBySku("42")["description"], "Gelado\ve doce\x01");
+    EXPECT_TRUE(refusals().isEmpty()) << refusals().join(u'\n').toStdString();
+}
+
 } // namespace
