@@ -37,7 +37,7 @@ TEST_F(RowDataSetToJsonTest, TextIsEscapedOnlyWhereJsonNeedsIt)
         body(QStringLiteral("select cast('a\"b\\c' || ascii_char(13) || ascii_char(10) || 'd/e' "
                             "|| ascii_char(9) || 'ç' || ascii_char(1) as varchar(30)) as name "
                             "from rdb$database")),
-        QStringLiteral("{\"name\":\"a\\\"b\\\\c\\r\\nd\\/e\\tç\x01\"}"));
+        QStringLiteral("{\"name\":\"a\\\"b\\\\c\\r\\nd\\/e\\tç\\u0001\"}"));
 }
 
 TEST_F(RowDataSetToJsonTest, EachFieldTypeHasItsJsonKind)
