@@ -23,6 +23,19 @@ QString messageOf(const JsonValue *error)
     return message ? message->text() : QString();
 }
 
+// A copy that cannot be written only costs the upload again next run.
+void keep(const QString &sku, const QList<KeptPicture> &pictures)
+{
+    for (const KeptPicture &picture : pictures) {
+        try {
+            picture.write();
+        } catch (const Error &e) {
+            logLine(QStringLiteral("Produto ") + sku + QStringLiteral(": ") + e.message()
+                + QStringLiteral(" A imagem será enviada de novo na próxima integração."));
+        }
+    }
+}
+
 } // namespace
 
 void ProductBatch::List::add(
@@ -102,7 +115,6 @@ void ProductBatch::settle(
             continue;
         }
         ++accepted;
-        for (const KeptPicture &picture : list.pictures[i])
-            picture.write();
+        keep(list.skus[i], list.pictures[i]);
     }
 }
