@@ -1,7 +1,9 @@
 #include "catalog/Categories.h"
 
+#include "catalog/CatalogTally.h"
 #include "catalog/CategoryIndex.h"
 #include "catalog/SettingParam.h"
+#include "catalog/StoreId.h"
 #include "data/Reporting.h"
 #include "data/Tdm.h"
 #include "exchange/convert/JsonText.h"
@@ -11,6 +13,11 @@ namespace {
 
 const QString body = QStringLiteral("body");
 
+int accepted()
+{
+    return dm->rspProductImage.statusCode() < 300 ? 1 : 0;
+}
+
 // Updates the category of that slug, or creates it and puts it in the index
 // for the subgroups and products that need it.
 void pushCategory(const QString &json, const QString &slug)
@@ -18,12 +25,14 @@ void pushCategory(const QString &json, const QString &slug)
     const QString id = categoryId(slug);
     if (!id.isEmpty()) {
         dm->rqsCategoriesUpdate.setParam(body, json);
-        dm->rqsCategoriesUpdate.setResourceSuffix(id);
+        dm->rqsCategoriesUpdate.setResourceSuffix(storeIdPath(id));
         dm->rqsCategoriesUpdate.execute();
+        catalogTally().categoriesUpdated += accepted();
         return;
     }
     dm->rqsCategoriesCreate.setParam(body, json);
     dm->rqsCategoriesCreate.execute();
+    catalogTally().categoriesCreated += accepted();
     addCreatedCategory();
 }
 

@@ -1,13 +1,12 @@
 #include "catalog/CategoryIndex.h"
 
+#include "catalog/StoreListWalk.h"
 #include "data/Tdm.h"
 
 #include <QStringList>
 #include <QVector>
 
 namespace {
-
-constexpr int perPage = 100;
 
 QStringList currentRow(const MemTable &table)
 {
@@ -17,31 +16,16 @@ QStringList currentRow(const MemTable &table)
     return values;
 }
 
-void collectRows(MemTable &table, QVector<QStringList> &rows)
-{
-    for (table.first(); !table.eof(); table.next())
-        rows << currentRow(table);
-}
-
 } // namespace
 
 void fetchCategoryIndex()
 {
     MemTable &table = dm->cdsCategories;
     QVector<QStringList> rows;
-    for (int page = 1;; ++page) {
-        dm->rqsCategories.setParam(QStringLiteral("page"), QString::number(page));
-        dm->rqsCategories.execute();
-        // An empty answer closes the table; the search says so later.
-        if (!table.isOpen())
-            return;
-        const bool fullPage = table.recordCount() >= perPage;
-        if (page == 1 && !fullPage)
-            return; // the usual store: one page, already in the table
-        collectRows(table, rows);
-        if (!fullPage)
-            break;
-    }
+    walkStoreList(dm->rqsCategories, table, QStringLiteral("categorias"), [&](MemTable &page) {
+        for (page.first(); !page.eof(); page.next())
+            rows << currentRow(page);
+    });
     // Each answer replaced the table; put all pages back into it.
     table.emptyTable();
     for (const QStringList &row : rows)

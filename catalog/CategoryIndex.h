@@ -4,8 +4,8 @@
 
 // The store's categories in cdsCategories, searched by slug.
 
-// Fetches every store category into cdsCategories, page by page (100 a page)
-// until a page comes back short.
+// Fetches every store category into cdsCategories, page by page; a list the
+// store does not give whole ends the run (see walkStoreList).
 void fetchCategoryIndex();
 
 // Adds the category that the last create answered with (in cdsProductImage)

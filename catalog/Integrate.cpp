@@ -1,17 +1,42 @@
 #include "catalog/Integrate.h"
 
+#include "catalog/CatalogTally.h"
 #include "catalog/Categories.h"
+#include "catalog/ProductIndex.h"
 #include "catalog/Products.h"
 #include "config/Validate.h"
 #include "data/Reporting.h"
 #include "data/Tdm.h"
 
-void integrate()
+#include <QElapsedTimer>
+
+namespace {
+
+void push()
 {
     validate();
+    // Both indexes are read whole before anything is sent: a list the store
+    // gives only in part would have the push create again what it already has.
+    AllProductWoo();
     categories();
     produto();
     clear();
+}
+
+} // namespace
+
+void integrate()
+{
+    QElapsedTimer clock;
+    clock.start();
+    catalogTally() = CatalogTally();
+    try {
+        push();
+    } catch (...) {
+        logLine(catalogSummary(catalogTally(), clock.elapsed()));
+        throw;
+    }
+    logLine(catalogSummary(catalogTally(), clock.elapsed()));
 }
 
 void clear()

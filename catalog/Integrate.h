@@ -1,8 +1,9 @@
 #pragma once
 
-// The catalog run: settings check and connections, categories, products,
-// clean-up. An error ends the run where it happens, skipping the clean-up;
-// the next run's settings check reopens the connection.
+// The catalog run: settings check and connections, the store's product index,
+// categories, products, clean-up, and last a summary line in the log (also
+// when an error ended the run). An error ends the run where it happens,
+// skipping the clean-up; the next run's settings check reopens the connection.
 void integrate();
 
 // Closes what a run opened: the catalog queries, the store tables of the

@@ -1,14 +1,19 @@
 #include "catalog/ProductBatch.h"
 
+#include "catalog/CatalogTally.h"
 #include "data/Reporting.h"
 #include "data/Tdm.h"
+#include "exchange/Error.h"
 #include "exchange/convert/JsonValue.h"
+
+#include <utility>
 
 namespace {
 
 void logRefusal(const QString &sku, const QString &message)
 {
     logLine(QStringLiteral("Produto ") + sku + QStringLiteral(" não integrado: ") + message);
+    ++catalogTally().productsRefused;
 }
 
 // WordPress's error object: {"code", "message", "data"}.
@@ -18,33 +23,35 @@ QString messageOf(const JsonValue *error)
     return message ? message->text() : QString();
 }
 
-// The items of one list answer in the order they were sent; a refused one
-// carries an "error" object.
-void logRefusedItems(const JsonValue &answer, const QString &list, const QStringList &skus)
+// A copy that cannot be written only costs the upload again next run.
+void keep(const QString &sku, const QList<KeptPicture> &pictures)
 {
-    const JsonValue *items = answer.member(list);
-    if (!items || !items->isArray())
-        return;
-    for (qsizetype i = 0; i < items->size() && i < skus.size(); ++i) {
-        const JsonValue *error = items->at(i).member(QStringLiteral("error"));
-        if (error)
-            logRefusal(skus[i], messageOf(error));
+    for (const KeptPicture &picture : pictures) {
+        try {
+            picture.write();
+        } catch (const Error &e) {
+            logLine(QStringLiteral("Produto ") + sku + QStringLiteral(": ") + e.message()
+                + QStringLiteral(" A imagem será enviada de novo na próxima integração."));
+        }
     }
 }
 
 } // namespace
 
-void ProductBatch::List::add(const QString &sku, const QString &text)
+void ProductBatch::List::add(
+    const QString &sku, const QString &text, const QList<KeptPicture> &kept)
 {
     if (!json.isEmpty())
         json += QStringLiteral(", ");
     json += text;
     skus << sku;
+    pictures << kept;
 }
 
-void ProductBatch::add(const QString &sku, const QString &json, bool update)
+void ProductBatch::add(
+    const QString &sku, const QString &json, bool update, const QList<KeptPicture> &pictures)
 {
-    (update ? m_update : m_create).add(sku, json);
+    (update ? m_update : m_create).add(sku, json, pictures);
 }
 
 void ProductBatch::send()
@@ -53,12 +60,26 @@ void ProductBatch::send()
     dm->rqsProductsBatch.setParam(QStringLiteral("body"),
         QStringLiteral("{ \"create\": [") + m_create.json + QStringLiteral("], \"update\": [")
             + m_update.json + QStringLiteral("]}"));
-    dm->rqsProductsBatch.execute();
-    logRefused();
-    *this = ProductBatch();
+    // Kept lists would go out again with every later product.
+    const ProductBatch sent = std::exchange(*this, ProductBatch());
+    try {
+        dm->rqsProductsBatch.execute();
+    } catch (const Error &e) {
+        sent.refuseAll(e.message());
+        throw;
+    }
+    sent.settleAnswer();
 }
 
-void ProductBatch::logRefused() const
+void ProductBatch::refuseAll(const QString &message) const
+{
+    for (const List *list : { &m_create, &m_update }) {
+        for (const QString &sku : list->skus)
+            logRefusal(sku, message);
+    }
+}
+
+void ProductBatch::settleAnswer() const
 {
     const RestResponse &response = dm->rspProductImage;
     // The adapter has read it as JSON already; an empty answer holds nothing.
@@ -68,12 +89,32 @@ void ProductBatch::logRefused() const
         QString message = messageOf(&answer);
         if (message.isEmpty())
             message = QStringLiteral("a loja respondeu com o código %1").arg(response.statusCode());
-        for (const QStringList *skus : { &m_create.skus, &m_update.skus }) {
-            for (const QString &sku : *skus)
-                logRefusal(sku, message);
-        }
+        refuseAll(message);
         return;
     }
-    logRefusedItems(answer, QStringLiteral("create"), m_create.skus);
-    logRefusedItems(answer, QStringLiteral("update"), m_update.skus);
+    settle(answer, QStringLiteral("create"), m_create, catalogTally().productsCreated);
+    settle(answer, QStringLiteral("update"), m_update, catalogTally().productsUpdated);
+}
+
+// The items of one list answer in the order they were sent; a refused one
+// carries an "error" object. Only an accepted product's pictures are kept, so
+// a refused one gets its picture uploaded again next run.
+void ProductBatch::settle(
+    const JsonValue &answer, const QString &name, const List &list, int &accepted) const
+{
+    const JsonValue *items = answer.isObject() ? answer.member(name) : nullptr;
+    const qsizetype answered = items && items->isArray() ? items->size() : 0;
+    for (qsizetype i = 0; i < list.skus.size(); ++i) {
+        if (i >= answered) {
+            logRefusal(list.skus[i], QStringLiteral("a loja não respondeu por este produto"));
+            continue;
+        }
+        const JsonValue *error = items->at(i).member(QStringLiteral("error"));
+        if (error) {
+            logRefusal(list.skus[i], messageOf(error));
+            continue;
+        }
+        ++accepted;
+        keep(list.skus[i], list.pictures[i]);
+    }
 }

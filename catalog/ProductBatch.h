@@ -1,7 +1,12 @@
 #pragma once
 
+#include "catalog/KeptPicture.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+class JsonValue;
 
 // The products collected for the store's batch route: the JSON texts to
 // create and to update, each list joined by ", ", and the count of products
@@ -12,19 +17,26 @@ public:
 
     void begin() { ++m_begun; }
     bool full() const { return m_begun >= size; }
-    void add(const QString &sku, const QString &json, bool update);
+    // `pictures` are kept once the store accepted this product.
+    void add(
+        const QString &sku, const QString &json, bool update, const QList<KeptPicture> &pictures);
 
-    // Sends both lists in one call and starts over. Products the store turned
-    // down, one by one or all together, are logged with their SKU.
+    // Sends both lists in one call and starts over, whatever the outcome.
+    // Products the store turned down, one by one or all together, are logged
+    // with their SKU; a call that fails is logged so as well, then rethrown.
     void send();
 
 private:
     struct List {
         QString json;
         QStringList skus; // in the order sent, to name the store's answers
-        void add(const QString &sku, const QString &text);
+        QList<QList<KeptPicture>> pictures; // per product, in that order
+        void add(const QString &sku, const QString &text, const QList<KeptPicture> &kept);
     };
-    void logRefused() const;
+    void refuseAll(const QString &message) const;
+    void settle(
+        const JsonValue &answer, const QString &name, const List &list, int &accepted) const;
+    void settleAnswer() const;
 
     List m_create;
     List m_update;

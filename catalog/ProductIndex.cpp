@@ -1,12 +1,11 @@
 #include "catalog/ProductIndex.h"
 
+#include "catalog/StoreListWalk.h"
 #include "data/Tdm.h"
 
 #include <QStringList>
 
 namespace {
-
-constexpr int perPage = 100;
 
 // Copies the page's rows by field name.
 void copyRows(MemTable &page, MemTable &index)
@@ -26,12 +25,7 @@ void copyRows(MemTable &page, MemTable &index)
 void AllProductWoo()
 {
     MemTable &index = dm->cdsProducts;
-    MemTable &page = dm->cdsProductsAux;
     index.create();
-    int number = 1;
-    do {
-        dm->rqsProducts.setParam(QStringLiteral("page"), QString::number(number++));
-        dm->rqsProducts.execute();
-        copyRows(page, index);
-    } while (page.recordCount() >= perPage);
+    walkStoreList(dm->rqsProducts, dm->cdsProductsAux, QStringLiteral("produtos"),
+        [&](MemTable &page) { copyRows(page, index); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Fills cdsProducts with every product the store has, page by page (100 a
-// page) until a page comes back short, so that each ERP product can be sent
-// as an update (its SKU is there) or a create. The rows stay until the next
-// catalog run.
+// Fills cdsProducts with every product the store has, page by page, so that
+// each ERP product can be sent as an update (its SKU is there) or a create;
+// only "id" and "sku" are asked for. A list the store does not give whole
+// ends the run (see walkStoreList). The rows stay until the next catalog run.
 void AllProductWoo();

@@ -1,8 +1,8 @@
 #include "catalog/ProductPictures.h"
 
+#include "catalog/CatalogTally.h"
 #include "catalog/ObjectText.h"
 #include "data/Tdm.h"
-#include "exchange/Error.h"
 #include "exchange/convert/uUtil.h"
 #include "exchange/erp/RowJson.h"
 
@@ -12,18 +12,6 @@ namespace {
 
 const QString scratchFile = QStringLiteral("imgs/_lastProductImagem.jpg");
 const QString encodingFailed = QStringLiteral("Error");
-
-// Written over, not truncated first: the file system would wait for the old
-// contents to reach the disk before letting a truncated file be written again,
-// once per product.
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size() || !file.flush()
-        || !file.resize(bytes.size()))
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                        .arg(name, file.errorString()));
-}
 
 QString keptCopy(const QString &slug)
 {
@@ -48,48 +36,53 @@ QString uploadBody(const FbQuery &row, const QString &base64, const QString &slu
         .text();
 }
 
-// Uploads the current row's picture if it changed; the image object for the
-// product's body after an accepted upload, else empty.
-QString uploadIfChanged(const FbQuery &row)
+// The address of the uploaded picture; empty when the upload failed.
+QString upload(const FbQuery &row, const QString &base64, const QString &slug)
 {
-    const QByteArray picture = row.value(QStringLiteral("MEDIA_ATTACHMENT")).toBytes();
-    writeFile(scratchFile, picture);
-    if (picture.isEmpty())
-        return {};
-    const QString slug = row.value(QStringLiteral("SLUG")).toText();
-    const QString kept = keptCopy(slug);
-    if (!changedSinceLastUpload(kept))
-        return {};
-    const QString base64 = Base64_Encoding(scratchFile);
-    if (base64 == encodingFailed)
-        return {};
-
     dm->rqsProductImage.setParam(QStringLiteral("body"), uploadBody(row, base64, slug));
     dm->rqsProductImage.execute();
-    if (dm->rspProductImage.statusCode() != 201)
-        return {}; // offered again next run
-    writeFile(kept, picture);
-    return QStringLiteral("{ \"src\": \"") + dm->cdsProductImage.text(QStringLiteral("source_url"))
-        + QStringLiteral("\"}");
+    if (dm->rspProductImage.statusCode() != 201 || !dm->cdsProductImage.isOpen())
+        return {};
+    return dm->cdsProductImage.text(QStringLiteral("source_url"));
+}
+
+// Uploads the current row's picture if it must go up; the image object for the
+// product's body after an accepted upload, with the copy to keep.
+void uploadIfNeeded(const FbQuery &row, bool inStore, ProductPictureStep &step)
+{
+    const QByteArray picture = row.value(QStringLiteral("MEDIA_ATTACHMENT")).toBytes();
+    writePictureFile(scratchFile, picture);
+    if (picture.isEmpty())
+        return;
+    const QString slug = row.value(QStringLiteral("SLUG")).toText();
+    const QString kept = keptCopy(slug);
+    if (inStore && !changedSinceLastUpload(kept))
+        return;
+    const QString base64 = Base64_Encoding(scratchFile);
+    if (base64 == encodingFailed)
+        return;
+
+    const QString source = upload(row, base64, slug);
+    if (source.isEmpty())
+        return; // offered again next run
+    ++catalogTally().pictures;
+    if (!step.images.isEmpty())
+        step.images += QStringLiteral(", ");
+    step.images += QStringLiteral("{ \"src\": \"") + source + QStringLiteral("\"}");
+    step.kept << KeptPicture { kept, picture };
 }
 
 } // namespace
 
-QString productPictures(const QString &sku)
+ProductPictureStep productPictures(const QString &sku, bool inStore)
 {
     FbQuery &row = dm->fdqProdutoImagem;
     row.close();
     row.setParam(QStringLiteral("ID"), sku.toLongLong());
     row.open();
-    QString images;
-    for (row.first(); !row.eof(); row.next()) {
-        const QString image = uploadIfChanged(row);
-        if (image.isEmpty())
-            continue;
-        if (!images.isEmpty())
-            images += QStringLiteral(", ");
-        images += image;
-    }
+    ProductPictureStep step;
+    for (row.first(); !row.eof(); row.next())
+        uploadIfNeeded(row, inStore, step);
     row.close();
-    return images;
+    return step;
 }

@@ -1,13 +1,27 @@
 #pragma once
 
+#include "catalog/KeptPicture.h"
+
+#include <QList>
 #include <QString>
 
+// What the picture step hands to the product's body and batch.
+struct ProductPictureStep {
+    // `{ "src": "<url>"}` per accepted upload, joined by ", "; empty when
+    // nothing went up.
+    QString images;
+    // To write once the store accepted the product.
+    QList<KeptPicture> kept;
+};
+
 // The picture step of one product: uploads the product's picture from the ERP
-// when it differs from the last one the store accepted for that product, and
-// answers the image list for the product's body, `{ "src": "<url>"}` per
-// accepted upload; empty when nothing was uploaded.
+// when it differs from the last one the store took for that product, or
+// whenever the store does not have the product (`inStore` false): a product
+// that is new there, or was deleted or lost, has no picture yet.
 //
-// What the store accepted is remembered in "imgs/produto_imagem-produto-<id>.jpg",
-// written only after an answer of 201; "imgs/_lastProductImagem.jpg" holds the
-// picture being looked at. A product without a picture uploads nothing.
-QString productPictures(const QString &sku);
+// What the store took is remembered in "imgs/produto_imagem-produto-<id>.jpg",
+// which the batch writes once it accepted the product; an upload counts only
+// when answered 201 with the picture's address. "imgs/_lastProductImagem.jpg"
+// holds the picture being looked at. A product without a picture uploads
+// nothing.
+ProductPictureStep productPictures(const QString &sku, bool inStore);

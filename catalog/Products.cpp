@@ -3,9 +3,9 @@
 #include "catalog/CategoryIndex.h"
 #include "catalog/ObjectText.h"
 #include "catalog/ProductBatch.h"
-#include "catalog/ProductIndex.h"
 #include "catalog/ProductPictures.h"
 #include "catalog/SettingParam.h"
+#include "catalog/StoreId.h"
 #include "data/Reporting.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
@@ -16,7 +16,8 @@ namespace {
 QString categoryObject(const QString &slug)
 {
     const QString id = categoryId(slug);
-    return id.isEmpty() ? QString() : QStringLiteral("{\"id\" : ") + id + QLatin1Char('}');
+    return id.isEmpty() ? QString()
+                        : QStringLiteral("{\"id\" : ") + storeIdJson(id) + QLatin1Char('}');
 }
 
 // "[{"id" : 15}, {"id" : 16}]": the group's category, or null when the store
@@ -46,11 +47,26 @@ const QStringList productMembers = { QStringLiteral("id"), QStringLiteral("name"
     QStringLiteral("stock_quantity"), QStringLiteral("sku"), QStringLiteral("categories"),
     QStringLiteral("images") };
 
+// The stock modes that give a stock; the store applies a stock only to a
+// product that manages it, and a product made through the API does not.
+bool managesStock()
+{
+    static const QStringList modes = { QStringLiteral("invetariado"), QStringLiteral("contabil"),
+        QStringLiteral("invetariado_local"), QStringLiteral("contabil_local") };
+    QString mode = dm->cdsSettings.text(QStringLiteral("type_stock"));
+    // The statement compares fixed-length text, where trailing blanks do not count.
+    while (mode.endsWith(u' '))
+        mode.chop(1);
+    return modes.contains(mode);
+}
+
 JsonValue productRecord(const FbQuery &row)
 {
     const JsonValue columns = rowDataSetToJson(row);
     JsonValue record = JsonValue::object();
     for (const QString &name : productMembers) {
+        if (name == QLatin1String("stock_quantity") && managesStock())
+            record.insert(QStringLiteral("manage_stock"), JsonValue::boolean(true));
         if (const JsonValue *value = columns.member(name))
             record.insert(name, *value);
     }
@@ -69,7 +85,7 @@ QString productJson(
         images.isEmpty() ? QString()
                          : QStringLiteral(", \"images\": [") + images + QLatin1Char(']'));
     if (!storeId.isEmpty())
-        text.value(QStringLiteral("id"), storeId);
+        text.value(QStringLiteral("id"), storeIdJson(storeId));
     return text.text();
 }
 
@@ -77,12 +93,12 @@ void addProduct(const FbQuery &row, ProductBatch &batch)
 {
     const QString sku = row.value(QStringLiteral("SKU")).toText();
     progressInc(QStringLiteral("Produto ") + sku);
-    const QString images = productPictures(sku);
-    const QString categories = categoryList(sku);
     MemTable &index = dm->cdsProducts;
     const bool update = index.locate(QStringLiteral("sku"), sku);
     const QString storeId = update ? index.text(QStringLiteral("id")) : QString();
-    batch.add(sku, productJson(row, categories, images, storeId), update);
+    const ProductPictureStep pictures = productPictures(sku, update);
+    const QString categories = categoryList(sku);
+    batch.add(sku, productJson(row, categories, pictures.images, storeId), update, pictures.kept);
 }
 
 // The statement compares the stock mode as text of at most 17 characters, the
@@ -113,7 +129,6 @@ void logFailure(const QString &message)
 void produto()
 {
     status(QStringLiteral("Buscando os Produtos"));
-    AllProductWoo();
     fetchCategoryIndex();
     openProducts();
 
@@ -122,16 +137,20 @@ void produto()
     ProductBatch batch;
     for (products.first(); !products.eof(); products.next()) {
         batch.begin();
-        // One product's failure ends only that product; a failed batch call
-        // keeps its lists, so the next product's call sends them again.
+        // One product's failure ends only that product.
         try {
             addProduct(products, batch);
-            if (batch.full())
-                batch.send();
         } catch (const Error &e) {
             logFailure(e.message());
         } catch (const std::exception &e) {
             logFailure(QString::fromLocal8Bit(e.what()));
+        }
+        if (!batch.full())
+            continue;
+        // A failed call has logged its products; the next ones go on.
+        try {
+            batch.send();
+        } catch (const Error &) {
         }
     }
     batch.send();

@@ -5,4 +5,5 @@
 // mode of the settings), SKU (the ERP id), categories and, when it changed,
 // its picture. A product whose SKU the store has is updated, any other
 // created, 99 to a batch call. A product that fails is logged and skipped.
+// Needs the store's product index (AllProductWoo) in cdsProducts.
 void produto();

@@ -1,6 +1,8 @@
 #include "config/Validate.h"
 
 #include "config/SettingsTable.h"
+#include "config/StoreAddress.h"
+#include "data/Reporting.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
 
@@ -37,7 +39,13 @@ void validate()
     dm->conection.params = connectionParams(settings);
     dm->conection.open();
 
-    dm->restClient.setBaseUrl(settings.text(QStringLiteral("woo_api_base")));
+    const QString apiBase = settings.text(QStringLiteral("woo_api_base"));
+    const QString site = storeSiteAddress(apiBase);
+    if (site != apiBase)
+        logLine(QStringLiteral("O endereço da loja \"%1\" inclui o caminho da API; as chamadas vão "
+                               "para \"%2\". Nas configurações, basta o endereço do site.")
+                    .arg(apiBase, site));
+    dm->restClient.setBaseUrl(site);
     dm->Oauth1.setConsumerKey(settings.text(QStringLiteral("woo_consumer_key")));
     dm->Oauth1.setConsumerSecret(settings.text(QStringLiteral("woo_consumer_secret")));
 }

@@ -19,6 +19,8 @@ TfrmSettingsWoo::TfrmSettingsWoo(QWidget *parent)
     Label2->setBuddy(DBEdit2);
     Label3 = addLabel("Label3", QStringLiteral("WooCommerce API base (URL)"), { 128, 91 });
     DBEdit3 = addEdit("DBEdit3", QStringLiteral("woo_api_base"), { 128, 104, 300, 21 });
+    // The site's address, not the API's: the calls add "wp-json/..." themselves.
+    DBEdit3->setPlaceholderText(QStringLiteral("https://loja.exemplo.com.br"));
     Label3->setBuddy(DBEdit3);
     Button1 = addButton(
         "Button1", QStringLiteral("Salvar"), 0, { 273, 142, 75, 25 }, [this] { Button1Click(); });

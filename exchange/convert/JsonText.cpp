@@ -32,7 +32,11 @@ void appendQuoted(QString &out, const QString &text)
             out += QLatin1String("\\t");
             break;
         default:
-            out += c;
+            // A raw control character makes the store refuse the whole body.
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
         }
     }
     out += QLatin1Char('"');

@@ -5,9 +5,9 @@
 #include <QString>
 
 // The compact JSON text form used for every JSON text the system writes: no
-// blanks or line breaks, numbers as written, and inside strings only the
-// escapes \" \\ \/ \b \f \n \r \t; every other character, non-ASCII and the
-// other control characters included, goes out unchanged.
+// blanks or line breaks, numbers as written, and inside strings the escapes
+// \" \\ \/ \b \f \n \r \t, the other control characters (U+0000 to U+001F) as
+// \u00XX; every other character, non-ASCII and DEL included, goes out unchanged.
 QString jsonText(const JsonValue &value);
 void appendJsonText(QString &out, const JsonValue &value);
 

@@ -37,6 +37,12 @@ JsonValue memberValue(const DbValue &value)
     case DbType::Float:
     case DbType::Double:
         return floatValue(value.toDouble());
+    case DbType::Numeric:
+        // Every store reads "." right; a comma only where the store's own
+        // separator is the comma, and ten to a hundred times too much elsewhere.
+        if (value.isNull())
+            return JsonValue::string(QString());
+        return JsonValue::string(value.toDecimal().toText(QLatin1Char('.')));
     case DbType::Date:
         if (value.isNull())
             return JsonValue();

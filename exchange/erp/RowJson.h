@@ -10,8 +10,9 @@ class FbQuery;
 // order, named by the field name with A-Z lower-cased. Integers (32 and 64
 // bits) give a number from their low 32 bits, floats a number ("12.5",
 // "1E20"), booleans true or false, dates "yyyy-mm-dd" and timestamps
-// "yyyy-mm-dd hh:nn:ss" (null: JSON null); every other type gives a string
-// with the field's text, decimals with a comma ("10,5") and null as "". A null
+// "yyyy-mm-dd hh:nn:ss" (null: JSON null), exact decimals a string with a
+// point and every digit ("10.5"); every other type gives a string with the
+// field's text, null as "". A null
 // boolean throws Error. The query's cursor does not move.
 JsonValue rowDataSetToJson(const FbQuery &row);
 // Its compact JSON text.

@@ -91,9 +91,28 @@ void setMethodAndBody(CURL *curl, const HttpCall &call)
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.constData());
     if (call.method != "POST")
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.constData());
-    // A store moved to https answers 301; the call must reach it as sent, not
-    // turn into a GET of the list. A 303 still means "go and GET".
-    curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
+}
+
+// The signature covers the exact address, and a redirected call would arrive
+// unsigned, or over plain http: the address in the settings must change.
+void refuseRedirect(CURL *curl, long status)
+{
+    const char *target = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
+    if (status < 300 || status >= 400 || !target)
+        return;
+    throw Error(QStringLiteral("A loja redirecionou a chamada para %1. Corrija o endereço da loja "
+                               "nas configurações do WooCommerce.")
+                    .arg(QString::fromUtf8(target)));
+}
+
+QList<QPair<QByteArray, QByteArray>> headersOf(CURL *curl)
+{
+    QList<QPair<QByteArray, QByteArray>> headers;
+    curl_header *header = nullptr;
+    while ((header = curl_easy_nextheader(curl, CURLH_HEADER, -1, header)))
+        headers.emplaceBack(header->name, header->value);
+    return headers;
 }
 } // namespace
 
@@ -130,12 +149,10 @@ HttpAnswer HttpTransport::send(const HttpCall &call) const
 
     curl_easy_setopt(curl, CURLOPT_URL, call.url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Integrador");
     setMethodAndBody(curl, call);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds);
     // Reading gives up after this long without a single byte.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -159,7 +176,9 @@ HttpAnswer HttpTransport::send(const HttpCall &call) const
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    refuseRedirect(curl, status);
     answer.status = int(status);
+    answer.headers = headersOf(curl);
     const char *contentType = nullptr;
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType);
     answer.contentType = contentType;

@@ -20,16 +20,17 @@ struct HttpCall {
     CallDeadline deadline = CallDeadline::Ordinary;
 };
 
-// What came back: status, raw content and its declared type.
+// What came back: status, raw content, its declared type and the headers.
 struct HttpAnswer {
     int status = 0;
     QByteArray content;
     QByteArray contentType;
+    QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 // Synchronous HTTP through libcurl on the calling thread, one handle per call.
-// Redirects are followed; TLS 1.2 or newer with the server's certificate always
-// checked against the system's trusted authorities.
+// Redirects are never followed; TLS 1.2 or newer with the server's certificate
+// always checked against the system's trusted authorities.
 class HttpTransport {
 public:
     static constexpr std::chrono::seconds defaultTimeout { 30 };
@@ -40,7 +41,8 @@ public:
     // Fails with Error("REST request failed: ...") when no answer arrives:
     // refused connection, time-out, TLS failure. A call that outlasts its
     // deadline or an answer larger than maxAnswerBytes is cut off with an
-    // Error naming that limit.
+    // Error naming that limit; an answer that redirects elsewhere fails with
+    // an Error naming the address.
     HttpAnswer send(const HttpCall &call) const;
 
     // Applies to connecting and, as the longest silence, to reading.

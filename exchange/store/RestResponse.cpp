@@ -31,4 +31,14 @@ void RestResponse::store(const HttpAnswer &answer)
     m_statusCode = answer.status;
     m_content = decode(answer.content, answer.contentType);
     m_contentType = answer.contentType;
+    m_headers = answer.headers;
+}
+
+QByteArray RestResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
 }

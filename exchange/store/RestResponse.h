@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 struct HttpAnswer;
@@ -13,6 +15,9 @@ public:
     // The body as text, decoded by the charset the answer names, else UTF-8.
     const QString &content() const { return m_content; }
     const QByteArray &contentType() const { return m_contentType; }
+    // The value of the answer's header of that name, any letter case; empty
+    // when it has none.
+    QByteArray header(const QByteArray &name) const;
 
     void store(const HttpAnswer &answer);
 
@@ -24,5 +29,6 @@ private:
     int m_statusCode = 0;
     QString m_content;
     QByteArray m_contentType;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
     ResponseAdapter *m_adapter = nullptr;
 };

@@ -33,8 +33,11 @@ StoreObjects::StoreObjects(const RestRequest::ProtocolErrorHandler &onProtocolEr
 {
     addQuery(rqsCategories, QStringLiteral("per_page"), QStringLiteral("100"));
     addQuery(rqsCategories, QStringLiteral("page"), QStringLiteral("1"));
+    // The indexes need only these; a whole product is some 2 kB of answer.
+    addQuery(rqsCategories, QStringLiteral("_fields"), QStringLiteral("id,slug"));
     addQuery(rqsProducts, QStringLiteral("per_page"), QStringLiteral("100"));
     addQuery(rqsProducts, QStringLiteral("page"), QStringLiteral("1"));
+    addQuery(rqsProducts, QStringLiteral("_fields"), QStringLiteral("id,sku"));
     addQuery(rqsOrder, QStringLiteral("status"), QStringLiteral("pending,processing"));
     addQuery(rqsOrder, QStringLiteral("per_page"), QStringLiteral("100"));
     addBody(rqsCategoriesCreate);

@@ -58,7 +58,7 @@ const SettingsRecord shop = settingsRecord({
     { "db_port", str("3050") },
     { "woo_consumer_key", str("ck_123") },
     { "woo_consumer_secret", str("cs_456") },
-    { "woo_api_base", str("https://loja.exemplo.com.br/wp-json/wc/v3/") },
+    { "woo_api_base", str("https://loja.exemplo.com.br") },
     { "empresa_id", 1 },
     { "local_estoque_id", 2 },
     { "type_stock", str("contabil") },
@@ -520,7 +520,7 @@ TEST_F(SettingsDialogsTest, StoreSaveWritesTheFile)
     EXPECT_EQ(frmSettingsWoo->result(), QDialog::Accepted);
     EXPECT_EQ(saved("woo_consumer_key"), str("ck_novo"));
     EXPECT_EQ(saved("woo_consumer_secret"), str("cs_novo"));
-    EXPECT_EQ(saved("woo_api_base"), str("https://loja.exemplo.com.br/wp-json/wc/v3/"));
+    EXPECT_EQ(saved("woo_api_base"), str("https://loja.exemplo.com.br"));
 }
 
 TEST_F(SettingsDialogsTest, CancelDropsTheEditsAndReopeningShowsTheOldValues)
@@ -536,7 +536,7 @@ TEST_F(SettingsDialogsTest, CancelDropsTheEditsAndReopeningShowsTheOldValues)
         { frmSettingsDB, frmSettingsDB->DBEdit6, frmSettingsDB->Button4,
             str("C:\\ERP\\DADOS.FDB") },
         { frmSettingsWoo, frmSettingsWoo->DBEdit3, frmSettingsWoo->Button2,
-            str("https://loja.exemplo.com.br/wp-json/wc/v3/") },
+            str("https://loja.exemplo.com.br") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialog->objectName().toStdString());

@@ -56,9 +56,14 @@ localstore::Json seedFor(const BenchStoreSetup &setup)
 std::string routesOf(localstore::Journal &journal)
 {
     static const std::regex id("/\\d+(/|$)");
+    // The store fetching the pictures products name, one file each.
+    static const std::regex upload("^/wp-content/uploads/.*");
     std::map<std::string, int> counts;
-    for (const localstore::JournalEntry &entry : journal.entries())
-        ++counts[entry.method + ' ' + std::regex_replace(entry.path, id, "/<id>$1")];
+    for (const localstore::JournalEntry &entry : journal.entries()) {
+        const std::string path
+            = std::regex_replace(entry.path, upload, "/wp-content/uploads/<file>");
+        ++counts[entry.method + ' ' + std::regex_replace(path, id, "/<id>$1")];
+    }
     std::string text;
     for (const auto &[route, count] : counts)
         text += route + ' ' + std::to_string(count) + '\n';

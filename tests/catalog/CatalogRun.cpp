@@ -4,6 +4,14 @@
 
 #include <QDir>
 
+localstore::StoreConfig CatalogRun::storeConfig()
+{
+    localstore::StoreConfig config;
+    if (qEnvironmentVariableIsSet("CATALOG_STORE_DECIMAL_COMMA"))
+        config.decimalSeparator = ',';
+    return config;
+}
+
 void CatalogRun::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());

@@ -60,11 +60,15 @@ protected:
     // Bytes that the store takes for a JPEG picture.
     static QByteArray jpeg(char fill, int size = 64);
 
-    localstore::LocalStore store;
+    // A store with WooCommerce's default decimal point, or with the comma when
+    // CATALOG_STORE_DECIMAL_COMMA is set: the suite runs against both.
+    localstore::LocalStore store { storeConfig() };
     RecordingReporter reporter;
     std::unique_ptr<TestDb> db;
 
 private:
+    static localstore::StoreConfig storeConfig();
+
     QTemporaryDir m_dir;
     QString m_previousDir = QDir::currentPath();
     std::unique_ptr<Tdm> m_dm;

@@ -7,7 +7,7 @@ namespace {
 using localstore::Json;
 
 const std::string categoriesPath = "/wp-json/wc/v3/products/categories";
-const std::string firstPage = "GET wc/v3/products/categories?per_page=100&page=1";
+const std::string firstPage = "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug";
 
 class CategoriesTest : public CatalogRun {
 protected:
@@ -91,12 +91,15 @@ TEST_F(CategoriesTest, CategoriesBeyondTheFirstPageAreFoundNotDuplicated)
     push();
 
     EXPECT_EQ(calls(),
-        (std::vector<std::string> { firstPage, "GET wc/v3/products/categories?per_page=100&page=2",
+        (std::vector<std::string> { firstPage,
+            "GET wc/v3/products/categories?per_page=100&page=2&_fields=id%2Cslug",
             "PUT wc/v3/products/categories/" + std::to_string(group),
             "PUT wc/v3/products/categories/" + std::to_string(sub) }));
     EXPECT_EQ(store.category(sub)["parent"], group);
 }
 
+// The store refuses the empty parent, as WordPress does: logged, and the
+// subgroup is created on a later run, once its group is.
 TEST_F(CategoriesTest, RefusedGroupLeavesItsSubgroupsWithoutParent)
 {
     store.faults().add("POST", categoriesPath,
@@ -111,7 +114,12 @@ TEST_F(CategoriesTest, RefusedGroupLeavesItsSubgroupsWithoutParent)
     const auto sent = bodies("POST", categoriesPath);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1], R"({"name":"Refrigerantes","slug":"3-7","parent":""})");
-    EXPECT_TRUE(reporter.logLines().contains(QStringLiteral("Bug Integração: ")));
+    EXPECT_EQ(reporter.logLines().count(QStringLiteral("Bug Integração: ")), 2);
+
+    push();
+    const auto again = bodies("POST", categoriesPath);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1], R"({"name":"Refrigerantes","slug":"3-7","parent":"16"})");
 }
 
 } // namespace

@@ -1,6 +1,10 @@
+#include "../exchange/store/StubServer.h"
 #include "CatalogRun.h"
+#include "catalog/CatalogTally.h"
 #include "catalog/Integrate.h"
 #include "exchange/Error.h"
+
+#include <QRegularExpression>
 
 #include <chrono>
 
@@ -41,7 +45,7 @@ TEST_F(IntegrateTest, CompletedRunClosesWhatItOpenedAndKeepsTheProductIndex)
     ASSERT_TRUE(dm->cdsProducts.isOpen());
     EXPECT_EQ(dm->cdsProducts.recordCount(), 2);
     EXPECT_FALSE(dm->fdqProduto.isOpen());
-    EXPECT_EQ(reporter.logLines().last(), QString());
+    EXPECT_EQ(reporter.logLines().at(reporter.logLines().size() - 2), QString());
     EXPECT_EQ(reporter.statusLine(), QString());
     EXPECT_EQ(reporter.position(), 0);
 
@@ -61,7 +65,8 @@ TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
     EXPECT_EQ(failure(), QStringLiteral("Response content is not valid JSON"));
 
     EXPECT_EQ(calls(),
-        (std::vector<std::string> { "GET wc/v3/products/categories?per_page=100&page=1" }));
+        (std::vector<std::string> { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku",
+            "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug" }));
     EXPECT_TRUE(dm->conection.connected()); // no clean-up
     EXPECT_EQ(reporter.statusLine(), QStringLiteral("Buscando as Categorias"));
 }
@@ -111,7 +116,96 @@ TEST_F(IntegrateTest, RefusedSettingsCallNothing)
     EXPECT_EQ(failure(), QStringLiteral("Configure o banco de dados."));
 
     EXPECT_TRUE(calls().empty());
-    EXPECT_TRUE(reporter.logLines().isEmpty());
+    ASSERT_EQ(reporter.logLines().size(), 1);
+    EXPECT_TRUE(reporter.logLines()[0].startsWith(QStringLiteral("Resumo: 0 produtos enviados")));
+}
+
+// The run's last log line says what it did in the store.
+TEST_F(IntegrateTest, RunEndsWithItsSummary)
+{
+    store.addCategory({ { "name", "Antigo" }, { "slug", "4" } });
+    const int stored = store.addProduct({ { "name", "Antigo" }, { "sku", "42" } });
+    addGroup(3, QStringLiteral("Bebidas"));
+    addGroup(4, QStringLiteral("Limpeza"));
+    for (int id : { 42, 43, 44 })
+        addProduct(id, QStringLiteral("Produto %1").arg(id));
+    setPicture(43, jpeg('a'));
+    store.faults().add("PUT", "/wp-json/wc/v3/products/batch",
+        Fault::respond(200,
+            R"({"create":[{"id":60,"sku":"43"},{"id":0,"error":{"code":"x","message":"Recusado.","data":{"status":400}}}],"update":[{"id":)"
+                + std::to_string(stored) + "}]}"),
+        1);
+
+    integrate();
+
+    const QString last = reporter.logLines().last();
+    const QString counts
+        = QStringLiteral("Resumo: 3 produtos enviados (1 criados, 1 atualizados, 1 "
+                         "recusados), 1 imagens enviadas, 1 categorias criadas, 1 "
+                         "atualizadas, em ");
+    EXPECT_TRUE(last.startsWith(counts)) << last.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ \\d+ s\\.$"))
+                    .match(last.mid(counts.size() - 1))
+                    .hasMatch())
+        << last.toStdString();
+}
+
+TEST(CatalogSummary, DurationInSecondsThenMinutesAndSeconds)
+{
+    const struct {
+        qint64 milliseconds;
+        const char *tail;
+    } cases[] = { { 0, "em 0 s." }, { 59400, "em 59 s." }, { 59600, "em 1 min 00 s." },
+        { 125000, "em 2 min 05 s." }, { 3725000, "em 62 min 05 s." } };
+    CatalogTally tally;
+    tally.productsCreated = 10;
+    tally.productsUpdated = 108;
+    tally.productsRefused = 2;
+    tally.pictures = 15;
+    tally.categoriesCreated = 3;
+    tally.categoriesUpdated = 47;
+    for (const auto &c : cases)
+        EXPECT_EQ(catalogSummary(tally, c.milliseconds),
+            QStringLiteral(
+                "Resumo: 120 produtos enviados (10 criados, 108 atualizados, 2 "
+                "recusados), 15 imagens enviadas, 3 categorias criadas, 47 atualizadas, ")
+                + QString::fromLatin1(c.tail));
+}
+
+// WooCommerce's documentation shows API addresses; shop owners type them.
+TEST_F(IntegrateTest, ApiAddressInTheSettingsIsCutBackToTheSite)
+{
+    const QString site = QString::fromStdString(store.baseUrl());
+    setting(QStringLiteral("woo_api_base"), QString(site + QStringLiteral("/wp-json/wc/v3/")));
+    addProduct(42, QStringLiteral("Guaraná"));
+
+    integrate();
+
+    EXPECT_EQ(store.productCount(), 1u);
+    EXPECT_EQ(reporter.logLines().first(),
+        QStringLiteral("O endereço da loja \"%1/wp-json/wc/v3/\" inclui o caminho da API; as "
+                       "chamadas vão para \"%1\". Nas configurações, basta o endereço do site.")
+            .arg(site));
+}
+
+// A redirected signed call would arrive unsigned: the address must change.
+TEST_F(IntegrateTest, StoreThatRedirectsEndsTheRunAndNothingReachesTheOtherAddress)
+{
+    const std::string target = store.baseUrl();
+    StubServer moved;
+    moved.server().Get(".*", [&](const httplib::Request &request, httplib::Response &response) {
+        response.set_redirect(target + request.target, 301);
+    });
+    moved.start();
+    setting(QStringLiteral("woo_api_base"), moved.baseUrl());
+    addProduct(42, QStringLiteral("Guaraná"));
+
+    EXPECT_EQ(failure(),
+        QStringLiteral("A loja redirecionou a chamada para %1/wp-json/wc/v3/"
+                       "products?per_page=100&page=1&_fields=id%2Csku. Corrija o endereço da loja "
+                       "nas configurações do WooCommerce.")
+            .arg(QString::fromStdString(target)));
+    EXPECT_TRUE(calls().empty());
 }
 
 } // namespace

@@ -106,4 +106,59 @@ TEST_F(ProductPicturesTest, ProductWithoutPictureUploadsNothing)
         EXPECT_FALSE(product.contains("images")) << sku;
 }
 
+// The kept copy says "the store has this picture on this product": written
+// only once both the upload and the product were accepted.
+TEST_F(ProductPicturesTest, PictureIsKeptOnlyOnceTheStoreAcceptedTheProductThatNamesIt)
+{
+    const std::string refusedItem
+        = R"({"create":[{"id":0,"error":{"code":"product_invalid_sku","message":"Invalid or duplicated SKU.","data":{"status":400}}}],"update":[]})";
+    const struct {
+        const char *name;
+        std::string path;
+        Fault fault;
+    } cases[] = {
+        { "product refused after its upload", "/wp-json/wc/v3/products/batch",
+            Fault::respond(200, refusedItem) },
+        { "upload answered 201 without an address", mediaPath,
+            Fault::respond(201, R"({"id":99,"source_url":null})") },
+    };
+    int id = 42;
+    for (const auto &c : cases) {
+        const QString kept = QStringLiteral("imgs/produto_imagem-produto-%1.jpg").arg(id);
+        const std::string sku = std::to_string(id);
+        addProduct(id, QStringLiteral("Produto %1").arg(id));
+        setPicture(id, jpeg(char('a' + id % 26)));
+        store.faults().add("*", c.path, c.fault, 1);
+
+        run();
+        EXPECT_EQ(uploads(), 1u) << c.name;
+        EXPECT_FALSE(QFile::exists(kept)) << c.name;
+        EXPECT_TRUE(store.productBySku(sku).is_null() || store.productBySku(sku)["images"].empty())
+            << c.name;
+
+        run();
+        EXPECT_EQ(uploads(), 1u) << c.name << ": offered again";
+        EXPECT_EQ(store.productBySku(sku)["images"].size(), 1u) << c.name;
+        EXPECT_EQ(fileBytes(kept), jpeg(char('a' + id % 26))) << c.name;
+        ++id;
+    }
+}
+
+// A store that lost its products (a restored backup, a new store) gets every
+// picture again, though the kept copies match.
+TEST_F(ProductPicturesTest, ProductTheStoreDoesNotHaveGoesWithItsPicture)
+{
+    addProduct(42, QStringLiteral("Guaraná"));
+    setPicture(42, jpeg('a'));
+    run();
+    ASSERT_EQ(uploads(), 1u);
+
+    localstore::LocalStore fresh;
+    fresh.start();
+    setting(QStringLiteral("woo_api_base"), QString::fromStdString(fresh.baseUrl()));
+    integrate();
+
+    EXPECT_EQ(fresh.productBySku("42")["images"].size(), 1u);
+}
+
 } // namespace

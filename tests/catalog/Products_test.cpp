@@ -72,10 +72,11 @@ TEST_P(BatchSequence, NinetyNineProductsToACallAndAFinalCallAlways)
     EXPECT_EQ(store.productCount(), std::size_t(expected.products));
     if (expected.products == 0) {
         EXPECT_EQ(requests("PUT", batchPath).at(0).body, R"({ "create": [], "update": []})");
+        const std::string categoriesPage
+            = "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug";
         EXPECT_EQ(calls(),
-            (std::vector<std::string> { "GET wc/v3/products/categories?per_page=100&page=1",
-                "GET wc/v3/products?per_page=100&page=1",
-                "GET wc/v3/products/categories?per_page=100&page=1", "PUT wc/v3/products/batch" }));
+            (std::vector<std::string> { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku",
+                categoriesPage, categoriesPage, "PUT wc/v3/products/batch" }));
     }
 }
 
@@ -103,8 +104,9 @@ TEST_F(ProductsTest, KnownSkuIsUpdatedByStoreIdAndCategoriesListWhatTheStoreHas)
 
     const auto sent = requests("PUT", batchPath);
     ASSERT_EQ(sent.size(), 1u);
-    const std::string rest = R"(,"type":"simple","regular_price":"10,5","description":"desc",)"
-                             R"("short_description":"","weight":"2,1","status":"publish",)";
+    const std::string rest = R"(,"type":"simple","regular_price":"10.5","description":"desc",)"
+                             R"("short_description":"","weight":"2.1","status":"publish",)"
+                             R"("manage_stock":true,)";
     const std::string expected = R"({ "create": [{"id":"","name":"Sem categoria")" + rest
         + R"("stock_quantity":"0","sku":"43","categories":[null]}, {"id":"","name":"Só subgrupo")"
         + rest + R"("stock_quantity":"0","sku":"44","categories":[null, {"id" : )"
@@ -117,24 +119,27 @@ TEST_F(ProductsTest, KnownSkuIsUpdatedByStoreIdAndCategoriesListWhatTheStoreHas)
     EXPECT_EQ(store.productCount(), 3u);
 }
 
-TEST_F(ProductsTest, StockFollowsTheStockMode)
+// The store applies a stock only where the product manages it. The modes that
+// give none come first: a product once managed stays so in the store.
+TEST_F(ProductsTest, StockFollowsTheStockModeAndIsManagedWhereAModeGivesOne)
 {
     addProduct(42, QStringLiteral("Guaraná"));
     addStock(42, 1, 1, "5", "3");
-    addStock(42, 1, 2, "7.5", "2");
+    addStock(42, 1, 2, "7", "2");
     addStock(42, 2, 1, "100", "100"); // another company's
     const struct {
         const char *mode;
         int local;
         const char *stock;
+        bool managed;
     } cases[] = {
-        { "invetariado", 1, "12,5" },
-        { "contabil", 1, "5" },
-        { "invetariado_local", 1, "5" },
-        { "contabil_local", 2, "2" },
-        { "contabil_local", 3, "0" },
-        { "outro", 1, "0" },
-        { "invetariado_local_longo", 1, "0" },
+        { "outro", 1, "0", false },
+        { "invetariado_local_longo", 1, "0", false },
+        { "invetariado", 1, "12", true },
+        { "contabil", 1, "5", true },
+        { "invetariado_local", 1, "5", true },
+        { "contabil_local", 2, "2", true },
+        { "contabil_local", 3, "0", true },
     };
     for (const auto &c : cases) {
         setting(QStringLiteral("type_stock"), QString::fromLatin1(c.mode));
@@ -144,6 +149,50 @@ TEST_F(ProductsTest, StockFollowsTheStockMode)
         const ordered_json body = batches().at(0);
         const ordered_json &item = body["create"].empty() ? body["update"][0] : body["create"][0];
         EXPECT_EQ(item["stock_quantity"], c.stock) << c.mode << " local " << c.local;
+        EXPECT_EQ(item.contains("manage_stock"), c.managed) << c.mode;
+        const localstore::Json stored = store.productBySku("42");
+        EXPECT_EQ(stored["manage_stock"], c.managed) << c.mode;
+        EXPECT_EQ(stored["stock_quantity"],
+            c.managed ? localstore::Json(std::stoi(c.stock)) : localstore::Json())
+            << c.mode << " local " << c.local;
+    }
+}
+
+// Decimals go out with a point and every digit, which a store reads right
+// whatever its own decimal separator.
+TEST_F(ProductsTest, PricesAndWeightsAreStoredAlikeWhateverTheStoresSeparator)
+{
+    const struct {
+        int id;
+        const char *value;
+        const char *stored;
+    } cases[] = {
+        { 1, "0.99", "0.99" },
+        { 2, "10.5", "10.5" },
+        { 3, "12345.67", "12345.67" },
+        { 4, "0.050", "0.05" },
+    };
+    for (const auto &c : cases) {
+        addProduct(c.id, QStringLiteral("Produto %1").arg(c.id));
+        erp(QStringLiteral("update tb_produto set prd_preco_venda = %1, prd_peso_bruto = %1 "
+                           "where prd_id = :p0")
+                .arg(QLatin1String(c.value)),
+            { c.id });
+    }
+    for (const char separator : { '.', ',' }) {
+        localstore::StoreConfig config;
+        config.decimalSeparator = separator;
+        localstore::LocalStore shop(config);
+        shop.start();
+        setting(QStringLiteral("woo_api_base"), QString::fromStdString(shop.baseUrl()));
+
+        integrate();
+
+        for (const auto &c : cases) {
+            const localstore::Json product = shop.productBySku(std::to_string(c.id));
+            EXPECT_EQ(product["regular_price"], c.stored) << c.value << " on " << separator;
+            EXPECT_EQ(product["weight"], c.stored) << c.value << " on " << separator;
+        }
     }
 }
 
@@ -195,6 +244,43 @@ TEST_F(ProductsTest, ProductsTheStoreTurnsDownAreLoggedWithTheirSku)
     EXPECT_EQ(refusals().mid(before),
         (QStringList { QStringLiteral("Produto 42") + tooMany,
             QStringLiteral("Produto 43") + tooMany, QStringLiteral("Produto 44") + tooMany }));
+}
+
+// A failed call must not leave its products to go out again with every later one.
+TEST_F(ProductsTest, FailedBatchLogsItsProductsAndTheNextBatchStartsEmpty)
+{
+    for (int id = 1; id <= 100; ++id)
+        addProduct(id, QStringLiteral("Produto %1").arg(id));
+    store.faults().add("PUT", batchPath, Fault::dropConnection(), 1);
+
+    integrate();
+
+    const QStringList lines = refusals();
+    ASSERT_EQ(lines.size(), 99);
+    EXPECT_TRUE(
+        lines[0].startsWith(QStringLiteral("Produto 1 não integrado: REST request failed: ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[98].startsWith(QStringLiteral("Produto 99 não integrado: ")));
+    const auto sent = batches();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1]["create"].size(), 1u);
+    EXPECT_EQ(sent[1]["create"][0]["sku"], "100");
+    EXPECT_EQ(store.productCount(), 1u);
+}
+
+// A vertical tab pasted from a word processor made the store refuse the batch.
+TEST_F(ProductsTest, ControlCharactersInADescriptionAreEscapedAndTheBatchAccepted)
+{
+    addProduct(42, QStringLiteral("Guaraná"));
+    erp(QStringLiteral("update tb_produto set prd_observacao = 'Gelado' || ascii_char(11) || "
+                       "'e doce' || ascii_char(1) where prd_id = 42"));
+
+    integrate();
+
+    EXPECT_NE(requests("PUT", batchPath).at(0).body.find(R"("Gelado\u000be doce\u0001")"),
+        std::string::npos);
+    EXPECT_EQ(store.productBySku("42")["description"], "Gelado\ve doce\x01");
+    EXPECT_TRUE(refusals().isEmpty()) << refusals().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -81,29 +81,34 @@ TEST_F(CategoryRoutes, parentArrivesAsNumberOrText)
     EXPECT_EQ(create({ { "name", "Sucos" }, { "slug", "3-7" },
                   { "parent", std::to_string(group) } })["parent"],
         group);
-    EXPECT_EQ(create({ { "name", "Chás" }, { "slug", "3-8" }, { "parent", "" } })["parent"], 0);
     const Json unknown = create({ { "name", "Águas" }, { "slug", "3-9" }, { "parent", 999 } }, 404);
     EXPECT_EQ(unknown["code"], "woocommerce_rest_term_invalid");
     EXPECT_EQ(unknown["message"], "Parent resource does not exist.");
 }
 
-class StrictCategoryRoutes : public CategoryRoutes {
+class LenientCategoryRoutes : public CategoryRoutes {
 protected:
-    StrictCategoryRoutes()
+    LenientCategoryRoutes()
         : CategoryRoutes([] {
             StoreConfig config;
-            config.strictParentType = true;
+            config.strictParentType = false;
             return config;
         }())
     {
     }
 };
 
-TEST_F(StrictCategoryRoutes, emptyParentIsNotAnInteger)
+// As WordPress validates it.
+TEST_F(CategoryRoutes, emptyParentIsNotAnInteger)
 {
     const Json refused = create({ { "name", "Chás" }, { "slug", "3-8" }, { "parent", "" } }, 400);
     EXPECT_EQ(refused["code"], "rest_invalid_param");
     EXPECT_EQ(refused["data"]["params"]["parent"], "parent is not of type integer.");
+}
+
+TEST_F(LenientCategoryRoutes, emptyParentIsTopLevel)
+{
+    EXPECT_EQ(create({ { "name", "Chás" }, { "slug", "3-8" }, { "parent", "" } })["parent"], 0);
 }
 
 TEST_F(CategoryRoutes, updateChangesNameSlugAndParent)

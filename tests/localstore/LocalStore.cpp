@@ -1,6 +1,7 @@
 #include "localstore/LocalStore.h"
 
 #include "localstore/ConnectionDrop.h"
+#include "localstore/FieldFilter.h"
 #include "localstore/PercentEncoding.h"
 #include "localstore/RequestBody.h"
 #include "localstore/Seed.h"
@@ -252,7 +253,11 @@ void LocalStore::answer(const httplib::Request &request, httplib::Response &resp
             "text/html; charset=UTF-8");
         return;
     }
-    const ApiResult result = api(request);
+    ApiResult result = api(request);
+    const std::map<std::string, std::string> query = parseQuery(queryOf(request));
+    const auto fields = query.find("_fields");
+    if (fields != query.end() && result.status < 400)
+        result.body = onlyFields(result.body, fields->second);
     response.status = result.status;
     for (const auto &[name, value] : result.headers)
         response.set_header(name, value);
@@ -301,19 +306,17 @@ ApiResult LocalStore::api(const httplib::Request &request)
     }
 }
 
+// Without the store's lock: the store fetches its own uploads while it holds it.
 void LocalStore::serveUpload(const std::string &file, httplib::Response &response) const
 {
-    const std::optional<std::pair<std::string, std::string>> upload = locked([&] {
-        const Media *media = m_state.media.findFile(file);
-        return media ? std::optional(std::pair(media->bytes, media->image.mimeType)) : std::nullopt;
-    });
+    const std::optional<UploadFiles::File> upload = m_state.uploads.find(file);
     if (!upload) {
         response.status = 404;
         response.set_content("Not Found", "text/plain");
         return;
     }
     response.status = 200;
-    response.set_content(upload->first, upload->second);
+    response.set_content(upload->bytes, upload->mimeType);
 }
 
 } // namespace localstore

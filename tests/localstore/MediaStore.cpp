@@ -55,9 +55,10 @@ std::string decodedAttachment(const Json &params)
 
 } // namespace
 
-MediaStore::MediaStore(const StoreContext &context, IdSequence &posts)
+MediaStore::MediaStore(const StoreContext &context, IdSequence &posts, UploadFiles &uploads)
     : m_context(context)
     , m_posts(posts)
+    , m_uploads(uploads)
 {
 }
 
@@ -88,6 +89,10 @@ ApiResult MediaStore::upload(const Json &params)
 
 int MediaStore::adopt(const std::string &url)
 {
+    const std::optional<std::string> bytes = m_context.fetch(url);
+    if (!bytes)
+        throw ApiError(400, "woocommerce_product_image_upload_error",
+            "Error getting remote image " + url + ".");
     const std::string ownPrefix = m_context.baseUrl + uploadsPath;
     if (url.rfind(ownPrefix, 0) == 0) {
         if (const Media *own = findFile(url.substr(ownPrefix.size())))
@@ -102,7 +107,8 @@ int MediaStore::adopt(const std::string &url)
     media.title = name.substr(0, name.find_last_of('.'));
     media.slug
         = uniqueSlug(sanitizeTitle(media.title).empty() ? "imagem" : sanitizeTitle(media.title));
-    media.image = { "image/jpeg", ".jpg", 0, 0 };
+    media.image = inspectImage(*bytes).value_or(ImageInfo { "image/jpeg", ".jpg", 0, 0 });
+    media.bytes = *bytes;
     media.id = m_posts.next();
     media.created = m_context.now();
     return store(std::move(media)).id;
@@ -145,8 +151,10 @@ std::string MediaStore::uniqueFile(const std::string &stem, const std::string &e
 
 Media &MediaStore::store(Media media)
 {
-    if (!media.file.empty())
+    if (!media.file.empty()) {
         m_byFile[media.file] = media.id;
+        m_uploads.publish(media.file, { media.bytes, media.image.mimeType });
+    }
     if (!media.remoteUrl.empty())
         m_byRemoteUrl[media.remoteUrl] = media.id;
     m_bySlug[media.slug] = media.id;

@@ -4,6 +4,7 @@
 #include "localstore/IdSequence.h"
 #include "localstore/ImageData.h"
 #include "localstore/StoreContext.h"
+#include "localstore/UploadFiles.h"
 
 #include <cstdint>
 #include <map>
@@ -24,19 +25,21 @@ struct Media {
 };
 
 // wp-json/wc/v2/media: a JSON body with the picture as a Base64 data URL
-// ("data:image/jpeg;base64,..."), kept in memory and served below
-// /wp-content/uploads/ as WordPress would.
+// ("data:image/jpeg;base64,..."), kept in memory and published to `uploads`,
+// served below /wp-content/uploads/ as WordPress would.
 class MediaStore {
 public:
-    MediaStore(const StoreContext &context, IdSequence &posts);
+    MediaStore(const StoreContext &context, IdSequence &posts, UploadFiles &uploads);
 
     ApiResult upload(const Json &params);
 
     const Media *find(int id) const;
     // The upload behind a path below wp-content/uploads.
     const Media *findFile(const std::string &file) const;
-    // The media entry of a picture a product names by address: the upload of
-    // this store, or a new entry for any other address.
+    // The media entry of a picture a product names by address, fetched as
+    // WordPress fetches it: the upload of this store, or a new entry for any
+    // other address. ApiError, as WooCommerce fails the product, when the
+    // address cannot be fetched.
     int adopt(const std::string &url);
     std::string sourceUrl(const Media &media) const;
     Json render(const Media &media) const;
@@ -48,6 +51,7 @@ private:
 
     const StoreContext &m_context;
     IdSequence &m_posts;
+    UploadFiles &m_uploads;
     std::map<int, Media> m_media;
     std::unordered_map<std::string, int> m_byFile;
     std::unordered_map<std::string, int> m_byRemoteUrl;

@@ -68,16 +68,17 @@ ApiResult ProductStore::list(const Json &params) const
                 found.push_back(product);
         }
         std::sort(found.begin(), found.end(),
-            [](const Product *a, const Product *b) { return a->id < b->id; });
+            [](const Product *a, const Product *b) { return a->id > b->id; });
         for (std::size_t i = paging.offset();
              i < found.size() && i < paging.offset() + paging.perPage; ++i)
             result.body.push_back(render(*found[i]));
         addTotals(result, found.size(), paging);
         return result;
     }
+    // Newest first, as WooCommerce lists by date; ids grow with the date here.
     for (std::size_t i = paging.offset();
          i < m_products.size() && i < paging.offset() + paging.perPage; ++i)
-        result.body.push_back(render(m_products[i]));
+        result.body.push_back(render(m_products[m_products.size() - 1 - i]));
     addTotals(result, m_products.size(), paging);
     return result;
 }

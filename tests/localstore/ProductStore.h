@@ -16,7 +16,8 @@ namespace localstore {
 // wp-json/wc/v3/products and products/batch. Keeps what a client sends the way
 // WooCommerce stores it: prices through wc_format_decimal, the stock quantity
 // only for products that manage stock, categories without nulls or unknown ids,
-// unique SKUs. Products stay ordered by id, so a page costs only its own rows.
+// unique SKUs, pictures named by address fetched. Products stay ordered by id,
+// so a page costs only its own rows; lists give the newest first.
 class ProductStore {
 public:
     ProductStore(const StoreContext &context, IdSequence &posts, CategoryStore &categories,

@@ -43,7 +43,10 @@ Json jsonBody(const std::string &body)
     try {
         Json parsed = Json::parse(body);
         return parsed.is_object() ? parsed : Json::object();
-    } catch (const Json::parse_error &) {
+    } catch (const Json::parse_error &error) {
+        // PHP's json_decode tells a raw control character in a string apart.
+        if (std::string_view(error.what()).find("control character") != std::string_view::npos)
+            throw invalidJson(3, "Control character error, possibly incorrectly encoded");
         throw invalidJson(4, "Syntax error");
     }
 }

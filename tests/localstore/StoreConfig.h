@@ -25,17 +25,18 @@ struct StoreConfig {
     // Empty means "http://" + host + ":" + the bound port.
     std::string baseUrl;
     Clock clock = systemClock;
-    // A Brazilian store reads "10,5" as 10.5; one set to "." reads it as 105.
-    char decimalSeparator = ',';
+    // WooCommerce's default "." reads "10,5" as 105; a Brazilian store set to
+    // "," reads it as 10.5. Both read "10.5" as 10.5.
+    char decimalSeparator = '.';
     // The store's local time (Brasília) for the dates without "_gmt".
     int utcOffsetSeconds = -3 * 3600;
     // Added to every answer, for benchmarks against a store that is not on loopback.
     std::chrono::milliseconds latency { 0 };
     // Every request as one JSON line; empty writes no file.
     std::string journalPath;
-    // WordPress checks "parent" as an integer and so refuses "". The default is
-    // lenient and takes "" as a top-level category.
-    bool strictParentType = false;
+    // WordPress checks "parent" as an integer and so refuses "". Lenient, the
+    // store takes "" as a top-level category.
+    bool strictParentType = true;
     // A fresh WooCommerce has "Uncategorized", the category of products sent without one.
     bool defaultCategory = true;
 };

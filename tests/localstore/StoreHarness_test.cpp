@@ -148,6 +148,13 @@ TEST_F(StoreHarness, requestsTheApiCannotTake)
     // Text from the ERP sent as Windows-1252 instead of UTF-8.
     const auto latin1 = client.post(categoriesPath, "{\"name\":\"Cal\xe7\x61\"}");
     EXPECT_EQ(StoreClient::json(latin1)["data"]["json_error_code"], 5);
+    // A raw vertical tab from a word processor, as PHP's json_decode names it.
+    const auto control = client.post(categoriesPath, "{\"name\":\"Bebidas\vgeladas\"}");
+    EXPECT_EQ(control->status, 400);
+    EXPECT_EQ(StoreClient::json(control)["data"],
+        Json::parse(
+            R"({"status":400,"json_error_code":3,)"
+            R"("json_error_message":"Control character error, possibly incorrectly encoded"})"));
 
     // Without the JSON content type WordPress does not read the body.
     const auto untyped

@@ -5,8 +5,10 @@
 #include "localstore/MediaStore.h"
 #include "localstore/OrderStore.h"
 #include "localstore/ProductStore.h"
+#include "localstore/RemoteFetch.h"
 #include "localstore/StoreConfig.h"
 #include "localstore/StoreContext.h"
+#include "localstore/UploadFiles.h"
 
 namespace localstore {
 
@@ -14,7 +16,7 @@ namespace localstore {
 struct StoreState {
     explicit StoreState(const StoreConfig &config)
         : context { config.baseUrl, config.clock, config.utcOffsetSeconds, config.decimalSeparator,
-            config.strictParentType }
+            config.strictParentType, fetchRemote }
         , categories(context, config.defaultCategory)
     {
     }
@@ -22,7 +24,8 @@ struct StoreState {
     StoreContext context;
     IdSequence posts { 10 }; // products, orders and media share WordPress's post ids
     CategoryStore categories;
-    MediaStore media { context, posts };
+    UploadFiles uploads; // thread-safe of its own
+    MediaStore media { context, posts, uploads };
     ProductStore products { context, posts, categories, media };
     OrderStore orders { context, posts, products, media };
 };

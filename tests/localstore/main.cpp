@@ -1,6 +1,6 @@
 // woo-local-store: the local store as a program, for the demo and benchmarks.
 //   woo-local-store --port 8089 --key ck_... --secret cs_... [--seed file.json]
-//                   [--latency-ms N] [--journal file.jsonl] [--decimal-point]
+//                   [--latency-ms N] [--journal file.jsonl] [--decimal-comma]
 // Prints its base URL once it accepts requests and runs until SIGINT or SIGTERM.
 
 #include "localstore/LocalStore.h"
@@ -15,7 +15,7 @@ namespace {
 
 const char *usage
     = "usage: woo-local-store --port N --key ck_... --secret cs_... [--seed file.json]\n"
-      "                       [--latency-ms N] [--journal file.jsonl] [--decimal-point]\n";
+      "                       [--latency-ms N] [--journal file.jsonl] [--decimal-comma]\n";
 
 // "--name value" pairs; a flag without a value maps to "".
 std::map<std::string, std::string> readArguments(int argc, char **argv)
@@ -25,7 +25,7 @@ std::map<std::string, std::string> readArguments(int argc, char **argv)
         const std::string name = argv[i];
         if (name.rfind("--", 0) != 0)
             throw std::invalid_argument("unexpected argument " + name);
-        const bool flag = name == "--decimal-point";
+        const bool flag = name == "--decimal-comma";
         if (!flag && i + 1 >= argc)
             throw std::invalid_argument(name + " needs a value");
         arguments[name] = flag ? std::string() : argv[++i];
@@ -47,8 +47,8 @@ localstore::StoreConfig configFrom(const std::map<std::string, std::string> &arg
         config.latency = std::chrono::milliseconds(std::stoll(arguments.at("--latency-ms")));
     if (arguments.count("--journal") != 0)
         config.journalPath = arguments.at("--journal");
-    if (arguments.count("--decimal-point") != 0)
-        config.decimalSeparator = '.';
+    if (arguments.count("--decimal-comma") != 0)
+        config.decimalSeparator = ',';
     return config;
 }
 

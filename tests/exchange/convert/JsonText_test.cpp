@@ -11,18 +11,18 @@ struct Escape {
     QString quoted;
 };
 
-TEST(JsonText, EscapesExactlyTheFixedSetAndWritesEverythingElseUnchanged)
+TEST(JsonText, EscapesTheFixedSetAndControlCharactersAndNothingElse)
 {
     const Escape cases[] = {
         { QStringLiteral("a\"b"), QStringLiteral("\"a\\\"b\"") },
         { QStringLiteral("a\\b"), QStringLiteral("\"a\\\\b\"") },
         { QStringLiteral("a/b"), QStringLiteral("\"a\\/b\"") },
         { QStringLiteral("\b\f\n\r\t"), QStringLiteral("\"\\b\\f\\n\\r\\t\"") },
-        // Other control characters, DEL and non-ASCII text go out as they are.
-        { QStringLiteral("\x01\x1f\x7f"), QStringLiteral("\"\x01\x1f\x7f\"") },
+        // Other control characters as \u00XX; DEL and non-ASCII text as they are.
+        { QStringLiteral("\x01\v\x1f\x7f"), QStringLiteral("\"\\u0001\\u000b\\u001f\x7f\"") },
         { QStringLiteral("Camisetas Básicas €"), QStringLiteral("\"Camisetas Básicas €\"") },
         { QString::fromUtf8("\xf0\x9f\x98\x80"), QString::fromUtf8("\"\xf0\x9f\x98\x80\"") },
-        { QString(QChar(0)), QStringLiteral("\"") + QChar(0) + QStringLiteral("\"") },
+        { QString(QChar(0)), QStringLiteral("\"\\u0000\"") },
     };
     for (const Escape &c : cases) {
         EXPECT_EQ(jsonQuoted(c.text), c.quoted) << c.text.toStdString();

@@ -37,7 +37,7 @@ TEST_F(RowDataSetToJsonTest, TextIsEscapedOnlyWhereJsonNeedsIt)
         body(QStringLiteral("select cast('a\"b\\c' || ascii_char(13) || ascii_char(10) || 'd/e' "
                             "|| ascii_char(9) || 'ç' || ascii_char(1) as varchar(30)) as name "
                             "from rdb$database")),
-        QStringLiteral("{\"name\":\"a\\\"b\\\\c\\r\\nd\\/e\\tç\x01\"}"));
+        QStringLiteral("{\"name\":\"a\\\"b\\\\c\\r\\nd\\/e\\tç\\u0001\"}"));
 }
 
 TEST_F(RowDataSetToJsonTest, EachFieldTypeHasItsJsonKind)
@@ -61,10 +61,12 @@ TEST_F(RowDataSetToJsonTest, EachFieldTypeHasItsJsonKind)
         { "cast(1e20 as double precision)", "1E20" },
         { "cast(0.1 as float)", "0.100000001490116" },
         { "cast(null as double precision)", "0" },
-        // Exact decimals are never numbers: text with a comma, zeros dropped.
-        { "cast(10.50 as numeric(18,2))", "\"10,5\"" },
+        // Exact decimals are never numbers: text with a point, zeros dropped,
+        // every digit kept (no trip through a double).
+        { "cast(10.50 as numeric(18,2))", "\"10.5\"" },
         { "cast(5 as numeric(18,6))", "\"5\"" },
-        { "cast(-0.25 as numeric(18,3))", "\"-0,25\"" },
+        { "cast(-0.25 as numeric(18,3))", "\"-0.25\"" },
+        { "cast(12345678901.234567 as numeric(18,6))", "\"12345678901.234567\"" },
         { "cast(0 as numeric(18,6))", "\"0\"" },
         { "cast(null as numeric(18,2))", "\"\"" },
         { "cast('2024-02-29' as date)", "\"2024-02-29\"" },

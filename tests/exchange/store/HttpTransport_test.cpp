@@ -61,42 +61,49 @@ TEST(HttpTransport, SendsMethodHeadersAndBodyAndReturnsTheAnswer)
     EXPECT_FALSE(seen.headers.count("Expect")) << "uploads must not wait for 100 Continue";
 }
 
-TEST(HttpTransport, FollowsRedirectsKeepingTheCallWhereItMakesSense)
+// A signed call is never sent on, and https never becomes http: the message
+// names the address so that the settings can be corrected.
+TEST(HttpTransport, RedirectEndsTheCallNamingTheAddress)
 {
-    struct Case {
-        const char *method;
+    QTemporaryDir dir;
+    const QString pem = dir.filePath(QStringLiteral("test-ca.pem"));
+    const TestCertificate certificate(pem);
+    StubServer elsewhere;
+    elsewhere.start();
+    const std::string other = elsewhere.baseUrl().toStdString();
+    const std::string port = other.substr(other.rfind(':') + 1);
+    const struct {
         int status;
-        const char *arrivesAs;
-        bool keepsBody;
+        std::string target;
+    } cases[] = {
+        { 301, other + "/wp-json/wc/v3/products/batch" }, // https to http, another port
+        { 307, "https://localhost:" + port + "/wp-json/wc/v3/products/batch" }, // another host
+        { 308, "/wp-json/wc/v3/outro" },
     };
-    const Case cases[] = {
-        { "GET", 302, "GET", false },
-        { "POST", 301, "POST", true }, // e.g. a store moved from http to https
-        { "PUT", 307, "PUT", true },
-        { "POST", 303, "GET", false },
-    };
-    for (const Case &c : cases) {
-        StubServer stub;
-        const int status = c.status;
-        stub.server().Get("/old", [status](const httplib::Request &, httplib::Response &rs) {
-            rs.set_redirect("/new", status);
+    for (const auto &c : cases) {
+        StubServer store(
+            std::make_unique<httplib::SSLServer>(certificate.certificate(), certificate.key()));
+        store.server().Put(".*", [&c](const httplib::Request &, httplib::Response &response) {
+            response.set_redirect(c.target, c.status);
         });
-        stub.server().Post("/old", [status](const httplib::Request &, httplib::Response &rs) {
-            rs.set_redirect("/new", status);
-        });
-        stub.server().Put("/old", [status](const httplib::Request &, httplib::Response &rs) {
-            rs.set_redirect("/new", status);
-        });
-        stub.start();
-        const HttpAnswer answer
-            = HttpTransport().send(call(c.method, stub.baseUrl() + QStringLiteral("/old"), "{}"));
-
-        EXPECT_EQ(answer.status, 200) << c.method << ' ' << c.status;
-        ASSERT_EQ(stub.seen().size(), 1u) << c.method << ' ' << c.status;
-        EXPECT_EQ(stub.seen().front().target, "/new");
-        EXPECT_EQ(stub.seen().front().method, c.arrivesAs) << c.method << ' ' << c.status;
-        EXPECT_EQ(stub.seen().front().body, c.keepsBody ? "{}" : "") << c.method << ' ' << c.status;
+        store.start();
+        HttpTransport transport;
+        transport.setCaFileForTests(pem);
+        const std::string absolute
+            = c.target.front() == '/' ? store.baseUrl().toStdString() + c.target : c.target;
+        try {
+            transport.send(
+                call("PUT", store.baseUrl() + QStringLiteral("/wp-json/wc/v3/products/batch"),
+                    "{\"create\":[]}"));
+            ADD_FAILURE() << "no error for " << c.status;
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(),
+                QStringLiteral("A loja redirecionou a chamada para %1. Corrija o endereço da loja "
+                               "nas configurações do WooCommerce.")
+                    .arg(QString::fromStdString(absolute)));
+        }
     }
+    EXPECT_TRUE(elsewhere.seen().empty());
 }
 
 TEST(HttpTransport, UnreachableStoreRaisesRestRequestFailed)

@@ -57,7 +57,7 @@ protected:
 TEST_F(LocalStoreRoundTrip, TheStoreAcceptsEveryRequestARunSends)
 {
     execute(objects.rqsCategories, 200);
-    EXPECT_TRUE(objects.cdsCategories.locate(QStringLiteral("name"), QStringLiteral("Bebidas")));
+    EXPECT_TRUE(objects.cdsCategories.locate(QStringLiteral("slug"), QStringLiteral("1")));
 
     objects.rqsCategoriesCreate.setParam(
         QStringLiteral("body"), QStringLiteral(R"({"name":"Doces","slug":"2"})"));

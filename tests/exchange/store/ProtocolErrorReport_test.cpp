@@ -27,7 +27,7 @@ TEST(ProtocolErrorReport, WritesFiveLinesWithTheFirstParameterAndTheAnswer)
         LogCapture log;
         RestClient client;
         RestResponse response;
-        response.store({ 400, answer.toUtf8(), "application/json; charset=UTF-8" });
+        response.store({ 400, answer.toUtf8(), "application/json; charset=UTF-8", {} });
         RestRequest request(client, RestMethod::Post,
             QStringLiteral("wp-json/wc/v3/products/categories"), response);
         for (const RestParam &p : c.params)
