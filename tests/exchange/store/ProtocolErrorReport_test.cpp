@@ -63,7 +63,7 @@ TEST(ProtocolErrorReport, CutsEachValueAt2000Characters)
         LogCapture log;
         RestClient client;
         RestResponse response;
-        response.store({ 413, answer.toUtf8(), "text/html" });
+        response.store({ 413, answer.toUtf8(), "text/html", {} });
         RestRequest request(
             client, RestMethod::Post, QStringLiteral("wp-json/wc/v3/products/7"), response);
         request.addParam(QStringLiteral("body"), c.value, ParamKind::Body);
