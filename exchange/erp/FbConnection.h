@@ -18,8 +18,7 @@ class FbStatementCache;
 // Port, User_name, Password, Database); without a Server the database is opened
 // by the embedded engine. Text travels as Windows-1252 (lc_ctype WIN1252).
 // Outside an explicit transaction every statement commits on its own.
-class FbConnection
-{
+class FbConnection {
 public:
     FbConnection();
     ~FbConnection();
@@ -35,7 +34,14 @@ public:
     void close();
     bool connected() const;
 
+    // How long a transaction waits for a row that another one holds (a till,
+    // another workstation) before its statement fails with a Portuguese
+    // message: 30 s. For every connection of the process; tests shorten it.
+    static void setLockTimeoutSeconds(int seconds);
+    static int lockTimeoutSeconds();
+
     void startTransaction();
+    // Error when no transaction is open.
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -49,9 +55,9 @@ public:
 
     // Creates a database file (embedded, or through a server when host is set).
     static void createDatabase(const QString &path, const QString &charset,
-                               const QString &host = {}, const QString &port = {},
-                               const QString &user = QStringLiteral("SYSDBA"),
-                               const QString &password = QStringLiteral("masterkey"));
+        const QString &host = {}, const QString &port = {},
+        const QString &user = QStringLiteral("SYSDBA"),
+        const QString &password = QStringLiteral("masterkey"));
 
     // For FbQuery: the attachment and the transaction a statement runs in
     // (the explicit one, or a fresh auto-commit one the caller commits).

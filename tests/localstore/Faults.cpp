@@ -39,6 +39,13 @@ Fault Fault::dropConnection()
     return fault;
 }
 
+Fault Fault::applyThenDrop()
+{
+    Fault fault;
+    fault.kind = Kind::AnswerThenDrop;
+    return fault;
+}
+
 void Faults::add(const std::string &method, const std::string &pathPattern, Fault fault, int times)
 {
     if (times == 0)

@@ -11,7 +11,7 @@ namespace localstore {
 
 // What goes wrong with a request instead of (or before) its normal answer.
 struct Fault {
-    enum class Kind { Respond, Delay, Drop };
+    enum class Kind { Respond, Delay, Drop, AnswerThenDrop };
 
     Kind kind = Kind::Respond;
     int status = 500;
@@ -30,6 +30,9 @@ struct Fault {
     static Fault delayBy(std::chrono::milliseconds delay);
     // The connection closed without any answer.
     static Fault dropConnection();
+    // The request done (an order's status changed, say), then the connection
+    // closed before the answer went out, as a proxy timing out does.
+    static Fault applyThenDrop();
 };
 
 // Faults by route: the method ("*" for any) and a regular expression that must
