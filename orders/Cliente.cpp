@@ -79,6 +79,7 @@ QString GetCliente(const QString &nome, const QString &address, const QString & 
 {
     if (std::optional<QString> found = findCustomer(email))
         return *found;
+    orderStep(OrderStep::BuyerNotFound);
     const int key = GetSequencial(QStringLiteral("TB_PESSOA"));
     // The counter row stays locked until the order commits, so whoever
     // registered a person before has committed by now: another integrator

@@ -386,6 +386,26 @@ TEST_F(OrderRunTest, AnOrderAnotherIntegratorCommittedMeanwhileIsWrittenOnce)
                        "com falha"));
 }
 
+// The buyer registered by another integrator just after the lookup missed
+// it: found again once the counter is locked, and registered once.
+TEST_F(OrderRunTest, ABuyerRegisteredElsewhereAfterTheLookupIsNotRegisteredAgain)
+{
+    const int order = threeLineOrder();
+    setOrderStepHook([&](OrderStep step) {
+        if (step == OrderStep::BuyerNotFound)
+            erp(QStringLiteral("insert into tb_sequencial values ('TB_PESSOA', 7, 40);"
+                               "insert into tb_pessoa (pes_id, pes_cliente, pes_email) "
+                               "values (40, 'S', 'maria@example.test');"
+                               "insert into tb_cliente (cli_pessoa, cli_empresa) values (40, 7);"));
+    });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 1);
+    EXPECT_EQ(
+        row(QStringLiteral("select * from tb_pedido_venda")).value(QStringLiteral("PEV_CLIENTE")),
+        QStringLiteral("40"));
+    EXPECT_EQ(storeStatus(order), "on-hold");
+}
+
 // A till holding the counter row: the order gives up after the lock timeout
 // with a message, and the next one is imported once the row is free.
 TEST_F(OrderRunTest, ACounterRowHeldElsewhereEndsOnlyThatOrder)
