@@ -104,7 +104,7 @@ protected:
                     .arg(product));
     }
 
-    void addRandomOrder()
+    void addRandomOrder(bool withoutEmail = false)
     {
         std::uniform_int_distribution<int> lines(0, 4), sku(1, 8), whole(1, 3), percent(0, 99),
             buyer(0, 12), shipping(0, 2);
@@ -114,7 +114,7 @@ protected:
             items.push_back({ { "sku", std::to_string(sku(random)) }, { "quantity", quantity },
                 { "price", 2.5 * sku(random) + 0.99 }, { "name", "Produto" } });
         }
-        const int who = buyer(random);
+        const int who = withoutEmail ? 0 : buyer(random);
         const std::string email = who == 0 ? "" : "cliente" + std::to_string(who) + "@example.test";
         const char *shippingTotals[] = { "0.00", "10.00", "7.50" };
         m_orders.push_back(addOrder(
@@ -377,7 +377,10 @@ TEST_F(ProcessFaultTest, ImportsKilledAtRandomPointsLeaveEveryOrderOnceWithItsCu
         QStringList extra;
         if (kind < 4)
             extra = { QStringLiteral("--die-at"), QString::number(int(steps[kind])),
-                QStringLiteral("--nth"), QString::number(uniform(1, 4)) };
+                QStringLiteral("--nth"), QString::number(kind == 0 ? 1 : uniform(1, 4)) };
+        // A buyer without e-mail is registered anew: the newest order has one.
+        if (kind == 0)
+            addRandomOrder(true);
         if (kind == 5) {
             store.faults().add("POST", orderPath, Fault::applyThenDrop(), 1);
             ++droppedAnswers;
