@@ -14,6 +14,7 @@
 #include "orders/Pedido.h"
 #include "orders/PedidoItem.h"
 #include "orders/Rateio.h"
+#include "orders/RunSummary.h"
 #include "orders/StoreAmount.h"
 
 namespace {
@@ -132,22 +133,25 @@ Error connectionLost(const QString &id, const Error &cause)
                      .arg(id, cause.message()));
 }
 
-OrderResult onHold(const QString &id, OrderResult result)
+// Counted first: an order in the ERP counts even when its status change fails.
+void onHold(const QString &id, OrderResult result, OrderOutcome outcome, RunSummary &summary)
 {
+    result.outcome = outcome;
+    summary.add(result);
     putOnHold(id);
-    return result;
 }
 
 } // namespace
 
-OrderResult importOrder(const QString &id, const JsonValue &order, bool alreadyImported)
+void importOrder(
+    const QString &id, const JsonValue &order, bool alreadyImported, RunSummary &summary)
 {
     orderStep(OrderStep::OrderStart);
     OrderResult result;
     if (alreadyImported) {
         logLine(PedidoJaImportado(id).message());
-        result.outcome = OrderOutcome::AlreadyImported;
-        return onHold(id, result);
+        onHold(id, result, OrderOutcome::AlreadyImported, summary);
+        return;
     }
     dm->conection.startTransaction();
     int key = 0;
@@ -159,19 +163,19 @@ OrderResult importOrder(const QString &id, const JsonValue &order, bool alreadyI
         if (!rolledBack())
             throw connectionLost(id, e);
         logLine(e.message());
-        result.outcome = OrderOutcome::AlreadyImported;
-        return onHold(id, result);
+        onHold(id, result, OrderOutcome::AlreadyImported, summary);
+        return;
     } catch (const Error &e) {
         if (!rolledBack())
             throw connectionLost(id, e);
         logLine(QStringLiteral("Pedido %1 não importado: %2").arg(id, e.message().simplified()));
-        return result;
+        summary.add(result);
+        return;
     } catch (...) {
         rollbackQuietly();
         throw;
     }
     orderStep(OrderStep::Committed);
     checkOrderMoney(id, key, orderAmount(order, QStringLiteral("total"), Reading::Lenient));
-    result.outcome = OrderOutcome::Imported;
-    return onHold(id, result);
+    onHold(id, result, OrderOutcome::Imported, summary);
 }

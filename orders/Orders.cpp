@@ -48,7 +48,7 @@ bool importPage(QSet<QString> &handled, RunSummary &summary)
             continue;
         handled.insert(id);
         progressInc(QStringLiteral("Pedido ") + id);
-        summary.add(importOrder(id, orders.at(index), imported.contains(id)));
+        importOrder(id, orders.at(index), imported.contains(id), summary);
     }
     return !ids.isEmpty();
 }

@@ -598,7 +598,7 @@ TEST_F(OrderRunTest, AStatusChangeLostAfterTheCommitEndsTheRunAndIsNotImportedTw
         const int order = threeLineOrder();
         store.faults().add("POST", orderPath, fault, 1);
         EXPECT_TRUE(runOrders().startsWith(QStringLiteral("REST request failed: ")));
-        EXPECT_TRUE(summary().startsWith(QStringLiteral("Resumo: 0 pedidos importados")));
+        EXPECT_TRUE(summary().startsWith(QStringLiteral("Resumo: 1 pedido importado")));
         EXPECT_EQ(headers(order), QStringLiteral("1"));
         EXPECT_EQ(storeStatus(order), fault.kind == Fault::Kind::Drop ? "processing" : "on-hold");
         EXPECT_EQ(runOrders(), QString());
