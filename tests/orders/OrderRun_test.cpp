@@ -344,6 +344,31 @@ TEST_F(OrderRunTest, APageWithAnOverLongNameAndAHugeOrderImportsAllButTheBadOne)
                        "com falha"));
 }
 
+// An ERP whose own trigger rounds the header's total: the order is imported
+// and put on hold, and the difference is pointed out.
+TEST_F(OrderRunTest, AHeaderTotalTheErpChangedIsReportedAfterTheImport)
+{
+    FbConnection admin;
+    admin.params = db.params();
+    admin.open();
+    FbQuery trigger(admin);
+    trigger.setSql(QStringLiteral("create trigger arredonda for tb_pedido_venda before insert "
+                                  "as begin new.pev_valor_total = round(new.pev_valor_total, 0); "
+                                  "end"));
+    trigger.exec();
+    admin.close();
+    const int order = addOrder({ { "line_items", { line("1", 1, 40.5) } } });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(storeStatus(order), "on-hold");
+    EXPECT_EQ(logStarting(QStringLiteral("Aviso:")),
+        (QStringList { QStringLiteral("Aviso: o pedido %1 tem total R$ 41,00 no ERP e R$ 40,50 "
+                                      "na loja.")
+                           .arg(order),
+            QStringLiteral("Aviso: no pedido %1 os itens com a taxa de serviço somam R$ 40,50 no "
+                           "ERP, e o total do pedido é R$ 41,00.")
+                .arg(order) }));
+}
+
 // Never a header without items: the order waits in the store for its products.
 TEST_F(OrderRunTest, AnOrderWhoseEveryItemFailsLeavesNothingInTheErp)
 {
