@@ -582,6 +582,14 @@ TEST_F(OrderRunTest, AnOrderBrokenOffHalfWayIsImportedWholeByTheNextRun)
             [] {
                 dm->conection.close();
             } },
+        { "the connection shut down by the database after the first item", OrderStep::ItemDone,
+            [this] {
+                FbQuery self(dm->conection);
+                self.setSql(QStringLiteral("select current_connection from rdb$database"));
+                self.open();
+                erp(QStringLiteral("delete from mon$attachments where mon$attachment_id = %1;")
+                        .arg(self.value(0).toText()));
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -600,7 +608,13 @@ TEST_F(OrderRunTest, AnOrderBrokenOffHalfWayIsImportedWholeByTheNextRun)
         } catch (const Crash &) {
             crashed = true;
         }
-        EXPECT_TRUE(crashed || !message.isEmpty());
+        // A lost connection ends the run; the order is not taken for a bad one.
+        EXPECT_TRUE(crashed
+            || message.startsWith(
+                QStringLiteral("A conexão com o ERP caiu durante o pedido %1; nada dele ficou "
+                               "gravado e ele será importado na próxima verificação. (")
+                    .arg(order)))
+            << message.toStdString();
         EXPECT_EQ(headers(order), QStringLiteral("0"));
         EXPECT_EQ(count(QStringLiteral("tb_pedido_venda_item")), 3 * (&c - cases));
         EXPECT_EQ(storeStatus(order), "processing");
