@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "exchange/convert/NumberText.h"
+#include "orders/OrderSteps.h"
 #include "orders/RowInsert.h"
 #include "orders/Sequencial.h"
 
@@ -29,9 +30,11 @@ std::optional<QString> findCustomer(const QString &email)
         QStringLiteral("SELECT * FROM TB_PESSOA WHERE PES_CLIENTE = 'S' and PES_EMAIL = :email"));
     query.setParam(QStringLiteral("email"), email);
     query.open();
-    if (query.eof())
-        return std::nullopt;
-    return query.value(QStringLiteral("PES_ID")).toText();
+    std::optional<QString> found;
+    if (!query.eof())
+        found = query.value(QStringLiteral("PES_ID")).toText();
+    query.close();
+    return found;
 }
 
 void insertPerson(int key, const QString &nome, const QString &address, const QString &postcode,
@@ -74,12 +77,17 @@ void insertCustomer(int key)
 QString GetCliente(const QString &nome, const QString &address, const QString & /*city*/,
     const QString & /*state*/, const QString &postcode, const QString &email, const QString &phone)
 {
-    std::optional<QString> found = findCustomer(email);
-    dm->fdqConsulta.close();
-    if (found)
+    if (std::optional<QString> found = findCustomer(email))
         return *found;
+    orderStep(OrderStep::BuyerNotFound);
     const int key = GetSequencial(QStringLiteral("TB_PESSOA"));
+    // The counter row stays locked until the order commits, so whoever
+    // registered a person before has committed by now: another integrator
+    // may have registered this very buyer since the lookup.
+    if (std::optional<QString> found = findCustomer(email))
+        return *found;
     insertPerson(key, nome, address, postcode, email, phone);
+    orderStep(OrderStep::PersonInserted);
     insertCustomer(key);
     return QString::number(key);
 }

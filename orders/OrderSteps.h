@@ -8,7 +8,9 @@
 // hooked in the program.
 enum class OrderStep {
     OrderStart, // before anything of the order is read or written
-    CustomerDone, // the customer rows are stored, the order's transaction not yet started
+    BuyerNotFound, // the buyer's e-mail looked up in vain, no key drawn yet
+    PersonInserted, // a new buyer's person row written, its customer row not yet
+    CustomerDone, // the customer rows written in the order's transaction
     HeaderInsert, // inside the header's error trap, before its insert
     ItemInsert, // inside an item's error trap, before its insert
     ItemDone, // after an item, outside its trap

@@ -110,13 +110,17 @@ void rollbackQuietly()
 QString AddPedido(const QString &pedido, const QString & /*mesa*/, const QString &usuario,
     double total, double quantidade, double frete, const QString &cliente)
 {
+    const bool ownTransaction = !dm->conection.inTransaction();
     try {
-        dm->conection.startTransaction();
+        if (ownTransaction)
+            dm->conection.startTransaction();
         // The key belongs to the transaction: a failed order gives it back.
         const int key = GetSequencial(QStringLiteral("TB_PEDIDO_VENDA"));
         insertHeader(key, pedido, usuario, total, quantidade, frete, cliente);
         return QString::number(key);
     } catch (const Error &e) {
+        if (!ownTransaction)
+            throw;
         logLine(QStringLiteral("Cadastrando Pedido: ") + e.message());
         rollbackQuietly();
         return {};

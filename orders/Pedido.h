@@ -7,10 +7,11 @@
 // default customer of TB_PEDIDO_VENDA_CONFIG. The shipping value becomes the
 // order's service fee.
 //
-// It starts the order's transaction: on success the header and its key are
-// written but not committed, and the caller writes the items into the same
-// transaction and commits them together. On failure it logs
-// "Cadastrando Pedido: " and the message, rolls back and returns "".
-// `mesa` is not used.
+// Inside the caller's open transaction (the order's) it writes there and lets
+// its errors through, so that the whole order is undone. With none open it
+// starts the order's transaction: on success the header and its key are
+// written but not committed, for the caller to add the items and commit; on
+// failure it logs "Cadastrando Pedido: " and the message, rolls back and
+// returns "". `mesa` is not used.
 QString AddPedido(const QString &pedido, const QString &mesa, const QString &usuario, double total,
     double quantidade, double frete, const QString &cliente);

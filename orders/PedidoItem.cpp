@@ -201,7 +201,7 @@ void rollbackQuietly()
 
 } // namespace
 
-void InseriItem(const QString &PEV_ID, const QString &produto, const QString &obs,
+bool InseriItem(const QString &PEV_ID, const QString &produto, const QString &obs,
     const QString &complementos, const QString &modo, const QString &usuario,
     const QString & /*comanda*/, double quantidade, double total, double vl_add, double vl_ret,
     double frete, double total_venda, const QString &print, const QString &unidade)
@@ -221,11 +221,13 @@ void InseriItem(const QString &PEV_ID, const QString &produto, const QString &ob
             vl_ret, frete, total_venda, print, unidade);
         if (ownTransaction)
             connection.commit();
+        return true;
     } catch (const Error &e) {
         logLine(QStringLiteral("Inserindo item:") + e.message());
         if (ownTransaction)
             rollbackQuietly();
         else
             connection.rollbackToSavepoint(savepointName);
+        return false;
     }
 }

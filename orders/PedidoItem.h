@@ -13,9 +13,9 @@
 // its own; otherwise in a transaction of its own, committed at the end. A
 // failing item logs "Inserindo item:" and the message, leaves nothing behind
 // and raises nothing; only when the savepoint itself cannot be rolled back
-// (the connection is gone) does that error reach the caller.
-// `comanda` is not used.
-void InseriItem(const QString &PEV_ID, const QString &produto, const QString &obs,
+// (the connection is gone) does that error reach the caller. True when the
+// item was written. `comanda` is not used.
+bool InseriItem(const QString &PEV_ID, const QString &produto, const QString &obs,
     const QString &complementos, const QString &modo, const QString &usuario,
     const QString &comanda, double quantidade, double total, double vl_add, double vl_ret,
     double frete, double total_venda, const QString &print, const QString &unidade);

@@ -3,8 +3,48 @@
 #include "exchange/erp/Windows1252.h"
 
 #include <array>
+#include <atomic>
 
 namespace fb {
+
+namespace {
+
+std::atomic<int> lockTimeout { 30 };
+
+bool hasError(Firebird::IStatus *status, ISC_STATUS code)
+{
+    const ISC_STATUS *vector = status->getErrors();
+    for (int i = 0; vector[i] != isc_arg_end;) {
+        if (vector[i] == isc_arg_gds && vector[i + 1] == code)
+            return true;
+        // A counted string carries its length and its pointer.
+        i += vector[i] == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+} // namespace
+
+int lockTimeoutSeconds()
+{
+    return lockTimeout;
+}
+
+void setLockTimeoutSeconds(int seconds)
+{
+    lockTimeout = seconds;
+}
+
+Error failure(Firebird::IStatus *status)
+{
+    // A row still held when the wait ends, or changed by the holder meanwhile.
+    if (hasError(status, isc_lock_timeout) || hasError(status, isc_update_conflict))
+        return Error(QStringLiteral("Outro programa (um caixa ou outra estação) estava alterando "
+                                    "o mesmo registro do ERP e não o liberou a tempo (espera de "
+                                    "até %1 s); tente de novo mais tarde.")
+                         .arg(lockTimeoutSeconds()));
+    return Error(message(status));
+}
 
 Firebird::IMaster *master()
 {
@@ -50,6 +90,7 @@ Firebird::ITransaction *startTransaction(Firebird::IAttachment *attachment)
         tpb->insertTag(&status, isc_tpb_read_committed);
         tpb->insertTag(&status, isc_tpb_rec_version);
         tpb->insertTag(&status, isc_tpb_wait);
+        tpb->insertInt(&status, isc_tpb_lock_timeout, lockTimeoutSeconds());
         return attachment->startTransaction(
             &status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
     });

@@ -47,17 +47,26 @@ Xpb newXpb(Status &status, unsigned kind);
 // The client's own message text, unchanged.
 QString message(Firebird::IStatus *status);
 
+// How long a transaction waits for a row that another one holds before its
+// statement fails (isc_tpb_lock_timeout); 30 s unless changed.
+int lockTimeoutSeconds();
+void setLockTimeoutSeconds(int seconds);
+
+// The Error for a failed call: the client's own message, or a Portuguese one
+// when another transaction held or changed the row a statement wanted.
+Error failure(Firebird::IStatus *status);
+
 template <typename F> auto guarded(F &&call)
 {
     try {
         return call();
     } catch (const Firebird::FbException &e) {
-        throw Error(message(e.getStatus()));
+        throw failure(e.getStatus());
     }
 }
 
-// Read committed, waiting on locks: the connection's explicit transaction
-// and the one each statement gets outside it.
+// Read committed, waiting on locks up to the lock timeout: the connection's
+// explicit transaction and the one each statement gets outside it.
 Firebird::ITransaction *startTransaction(Firebird::IAttachment *attachment);
 
 // Ends a transaction, ignoring failures: for clean-up after another error.

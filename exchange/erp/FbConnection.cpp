@@ -145,6 +145,16 @@ bool FbConnection::connected() const
     return d->attachment != nullptr;
 }
 
+void FbConnection::setLockTimeoutSeconds(int seconds)
+{
+    fb::setLockTimeoutSeconds(seconds);
+}
+
+int FbConnection::lockTimeoutSeconds()
+{
+    return fb::lockTimeoutSeconds();
+}
+
 void FbConnection::startTransaction()
 {
     Firebird::IAttachment *attachment = d->requireAttachment();
@@ -155,8 +165,9 @@ void FbConnection::startTransaction()
 
 void FbConnection::commit()
 {
-    if (!d->transaction)
-        return;
+    // Work that believes itself in a transaction and is not was committed
+    // piecemeal, or lost with the connection: never a silent success.
+    d->requireTransaction();
     fb::guarded([this] {
         fb::Status status;
         d->transaction->commit(&status);

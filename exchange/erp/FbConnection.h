@@ -38,7 +38,14 @@ public:
     void close();
     bool connected() const;
 
+    // How long a transaction waits for a row that another one holds (a till,
+    // another workstation) before its statement fails with a Portuguese
+    // message: 30 s. For every connection of the process; tests shorten it.
+    static void setLockTimeoutSeconds(int seconds);
+    static int lockTimeoutSeconds();
+
     void startTransaction();
+    // Error when no transaction is open.
     void commit();
     void rollback();
     bool inTransaction() const;

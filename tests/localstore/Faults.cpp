@@ -60,6 +60,13 @@ Fault Fault::flood(std::size_t bytes, bool declaredLength)
     return fault;
 }
 
+Fault Fault::applyThenDrop()
+{
+    Fault fault;
+    fault.kind = Kind::AnswerThenDrop;
+    return fault;
+}
+
 void Faults::add(const std::string &method, const std::string &pathPattern, Fault fault, int times)
 {
     if (times == 0)

@@ -12,7 +12,7 @@ namespace localstore {
 
 // What goes wrong with a request instead of (or before) its normal answer.
 struct Fault {
-    enum class Kind { Respond, Delay, Drop, Drip, Flood };
+    enum class Kind { Respond, Delay, Drop, Drip, Flood, AnswerThenDrop };
 
     Kind kind = Kind::Respond;
     int status = 500;
@@ -39,6 +39,9 @@ struct Fault {
     // A 200 answer of that many bytes, made as it is sent; chunked unless its
     // length is declared up front.
     static Fault flood(std::size_t bytes, bool declaredLength = false);
+    // The request done (an order's status changed, say), then the connection
+    // closed before the answer went out, as a proxy timing out does.
+    static Fault applyThenDrop();
 };
 
 // Faults by route: the method ("*" for any) and a regular expression that must

@@ -160,6 +160,11 @@ int LocalStore::addOrder(const Json &fields)
     return locked([&] { return m_state.orders.seed(fields); });
 }
 
+void LocalStore::updateOrder(int id, const Json &fields)
+{
+    locked([&] { return m_state.orders.update(id, fields); });
+}
+
 Json LocalStore::category(int id) const
 {
     return locked([&] {
@@ -219,6 +224,9 @@ bool LocalStore::applyFault(const httplib::Request &request, httplib::Response &
     case Fault::Kind::Delay:
         sleepFor(fault->delay.count());
         return false;
+    case Fault::Kind::AnswerThenDrop:
+        answer(request, response);
+        [[fallthrough]];
     case Fault::Kind::Drop:
         if (dropConnection(m_port, request.remote_addr, request.remote_port)) {
             response.status = 0;

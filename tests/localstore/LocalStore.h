@@ -55,6 +55,9 @@ public:
     int addCategory(const Json &fields);
     int addProduct(const Json &fields);
     int addOrder(const Json &fields);
+    // An order changed as the shop owner's edit through the API changes it
+    // ("status", "customer_note", "billing" members); ApiError when refused.
+    void updateOrder(int id, const Json &fields);
 
     // A resource as its GET answers it; null when the store has none.
     Json category(int id) const;

@@ -132,6 +132,13 @@ ApiResult OrderStore::update(int id, const Json &params)
         setStatus(order, status);
     if (isSet(params, "customer_note"))
         order.customerNote = textOf(params["customer_note"]);
+    // The members given replace the stored ones; the others stay.
+    if (params.contains("billing") && params["billing"].is_object()) {
+        for (const auto &[name, value] : params["billing"].items()) {
+            if (order.billing.contains(name))
+                order.billing[name] = textOf(value);
+        }
+    }
     order.modified = m_context.now();
     return { 200, render(order), {} };
 }

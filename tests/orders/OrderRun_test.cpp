@@ -1,10 +1,15 @@
 #include "OrderTest.h"
 #include "exchange/Error.h"
+#include "exchange/erp/FbConnection.h"
+#include "exchange/erp/FbQuery.h"
 #include "orders/OrderSteps.h"
+
+#include <QRegularExpression>
 
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,21 @@ protected:
                                    "where p.pev_cod_ped_cliente = '%1' order by i.pevi_sequencia")
                         .arg(order));
     }
+    // The run's last log line without its duration, which must be there.
+    QString summary() const
+    {
+        static const QRegularExpression duration(
+            QStringLiteral(", em (menos de 1 s|\\d+ s|\\d+ min \\d+ s)\\.$"));
+        QString line = log().value(log().size() - 1);
+        EXPECT_TRUE(duration.match(line).hasMatch()) << line.toStdString();
+        return line.remove(duration);
+    }
+    QString failureOf(int order) const
+    {
+        const QStringList lines
+            = logStarting(QStringLiteral("Pedido %1 não importado: ").arg(order));
+        return lines.size() == 1 ? lines.first().section(QStringLiteral(": "), 1, -1) : QString();
+    }
     // The answer the store would give, changed: the fetch gets it once.
     void answerFetchWith(const Json &orders)
     {
@@ -69,7 +89,10 @@ TEST_F(OrderRunTest, WithNoOpenOrdersWritesNothingAndCleansUp)
     EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
     EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 0);
     EXPECT_EQ(reporter.maximum(), 0);
-    EXPECT_EQ(log(), (QStringList { QString(), QString() }));
+    EXPECT_EQ(log().mid(0, 2), (QStringList { QString(), QString() }));
+    EXPECT_EQ(summary(),
+        QStringLiteral("Resumo: 0 pedidos importados, 0 já importados, 0 não importados, 0 itens "
+                       "com falha"));
     EXPECT_FALSE(dm->conection.connected());
 }
 
@@ -196,30 +219,248 @@ TEST_F(OrderRunTest, AnOrderNumberTypedElsewhereIsNoImport)
     EXPECT_EQ(storeStatus(order), "on-hold");
 }
 
-TEST_F(OrderRunTest, AFailedHeaderLeavesTheOrderOpenWithNothingWritten)
+// Whatever breaks inside one order undoes all of it (its new customer too),
+// leaves it open in the store, and the run goes on; the next run imports it.
+TEST_F(OrderRunTest, AnOrderThatFailsIsUndoneLoggedAndLeftOpenWhileTheRunGoesOn)
 {
-    const int first = threeLineOrder();
-    const int second = threeLineOrder();
-    bool failed = false;
-    setOrderStepHook([&](OrderStep step) {
-        if (step == OrderStep::HeaderInsert && !failed) {
-            failed = true;
-            throw Error(QStringLiteral("falha simulada"));
+    // `page` as the store lists it, newest first.
+    using Breaker = std::function<void(const std::vector<int> &page, int bad)>;
+    struct Case {
+        const char *what;
+        Breaker breakIt;
+        QString message;
+    };
+    const auto failAt = [](OrderStep at) -> Breaker {
+        return [at](const std::vector<int> &, int bad) {
+            setOrderStepHook([at, bad](OrderStep step) {
+                if (step == at && dm->cdsOrder.text(QStringLiteral("id")).toInt() == bad)
+                    throw Error(QStringLiteral("falha simulada"));
+            });
+        };
+    };
+    const auto sendWith = [this](const char *member, const char *text, bool inLine) -> Breaker {
+        return [=, this](const std::vector<int> &page, int bad) {
+            Json orders = Json::array();
+            for (const int id : page) {
+                Json sent = store.order(id);
+                if (id == bad)
+                    (inLine ? sent["line_items"][0] : sent)[member] = text;
+                orders.push_back(sent);
+            }
+            answerFetchWith(orders);
+        };
+    };
+    const Case cases[] = {
+        { "the customer step", failAt(OrderStep::PersonInserted),
+            QStringLiteral("falha simulada") },
+        { "the header", failAt(OrderStep::HeaderInsert), QStringLiteral("falha simulada") },
+        { "an unreadable total", sendWith("total", "", false),
+            QStringLiteral("'' is not a valid floating point value") },
+        { "an unreadable quantity", sendWith("quantity", "dois", true),
+            QStringLiteral("'dois' is not a valid floating point value") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string email = "ana" + std::to_string(&c - cases) + "@example.test";
+        const int first = threeLineOrder();
+        const int bad = addOrder({ { "line_items", { line("1", 1, 10) } },
+            { "billing", { { "first_name", "Ana" }, { "email", email } } } });
+        const int last = threeLineOrder();
+        c.breakIt({ last, bad, first }, bad);
+        EXPECT_EQ(runOrders(), QString());
+        setOrderStepHook({});
+        EXPECT_EQ(failureOf(bad), c.message);
+        EXPECT_EQ(headers(bad), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from tb_pessoa where pes_email = '%1'")
+                            .arg(QString::fromStdString(email))),
+            QStringLiteral("0"));
+        EXPECT_EQ(storeStatus(bad), "processing");
+        EXPECT_EQ(storeStatus(first), "on-hold");
+        EXPECT_EQ(storeStatus(last), "on-hold");
+        EXPECT_EQ(itemsOf(last).size(), 3);
+        EXPECT_EQ(summary(),
+            QStringLiteral("Resumo: 2 pedidos importados, 0 já importados, 1 não importado, 0 "
+                           "itens com falha"));
+
+        EXPECT_EQ(runOrders(), QString());
+        EXPECT_EQ(headers(bad), QStringLiteral("1"));
+        EXPECT_EQ(storeStatus(bad), "on-hold");
+    }
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 5);
+    EXPECT_EQ(count(QStringLiteral("tb_cliente")), 5);
+}
+
+// A name longer than its ERP column stops only its own order; 200 line items
+// are read whole, past what a table field of the answer holds.
+TEST_F(OrderRunTest, APageWithAnOverLongNameAndAHugeOrderImportsAllButTheBadOne)
+{
+    Json many = Json::array();
+    for (int i = 0; i < 200; ++i)
+        many.push_back(line(i % 2 ? "1" : "2", 1 + i % 3, 2.5));
+    std::vector<int> page;
+    for (int n = 1; n <= 10; ++n) {
+        if (n == 3)
+            page.push_back(addOrder({ { "line_items", { line("1", 1, 10) } },
+                { "billing",
+                    { { "first_name", std::string(150, 'A') }, { "last_name", "Silva" },
+                        { "email", "longo@example.test" } } } }));
+        else if (n == 6)
+            page.push_back(addOrder({ { "line_items", many } }));
+        else
+            page.push_back(addOrder({ { "line_items", { line("2", 1, 5) } } }));
+    }
+    const int tooLong = page[2];
+    const int huge = page[5];
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_TRUE(failureOf(tooLong).contains(QStringLiteral("string right truncation")))
+        << failureOf(tooLong).toStdString();
+    EXPECT_EQ(storeStatus(tooLong), "processing");
+    EXPECT_EQ(headers(tooLong), QStringLiteral("0"));
+    for (const int order : page) {
+        if (order != tooLong) {
+            EXPECT_EQ(storeStatus(order), "on-hold") << order;
         }
+    }
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 9);
+    EXPECT_EQ(itemsOf(huge).size(), 200);
+    EXPECT_EQ(row(QStringLiteral("select * from tb_pedido_venda where pev_cod_ped_cliente = '%1'")
+                      .arg(huge))
+                  .value(QStringLiteral("PEV_QTDE_ITENS")),
+        QStringLiteral("200"));
+    EXPECT_TRUE(logStarting(QStringLiteral("Aviso:")).isEmpty());
+    EXPECT_EQ(summary(),
+        QStringLiteral("Resumo: 9 pedidos importados, 0 já importados, 1 não importado, 0 itens "
+                       "com falha"));
+
+    store.updateOrder(tooLong, { { "billing", { { "first_name", "Antônio" } } } });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(storeStatus(tooLong), "on-hold");
+    EXPECT_EQ(itemsOf(tooLong).size(), 1);
+    EXPECT_EQ(value(QStringLiteral("select pes_rsocial_nome from tb_pessoa "
+                                   "where pes_email = 'longo@example.test'")),
+        QStringLiteral("Antônio Silva"));
+    EXPECT_EQ(summary(),
+        QStringLiteral("Resumo: 1 pedido importado, 0 já importados, 0 não importados, 0 itens "
+                       "com falha"));
+}
+
+// An ERP whose own trigger rounds the header's total: the order is imported
+// and put on hold, and the difference is pointed out.
+TEST_F(OrderRunTest, AHeaderTotalTheErpChangedIsReportedAfterTheImport)
+{
+    FbConnection admin;
+    admin.params = db.params();
+    admin.open();
+    FbQuery trigger(admin);
+    trigger.setSql(QStringLiteral("create trigger arredonda for tb_pedido_venda before insert "
+                                  "as begin new.pev_valor_total = round(new.pev_valor_total, 0); "
+                                  "end"));
+    trigger.exec();
+    admin.close();
+    const int order = addOrder({ { "line_items", { line("1", 1, 40.5) } } });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(storeStatus(order), "on-hold");
+    EXPECT_EQ(logStarting(QStringLiteral("Aviso:")),
+        (QStringList { QStringLiteral("Aviso: o pedido %1 tem total R$ 41,00 no ERP e R$ 40,50 "
+                                      "na loja.")
+                           .arg(order),
+            QStringLiteral("Aviso: no pedido %1 os itens com a taxa de serviço somam R$ 40,50 no "
+                           "ERP, e o total do pedido é R$ 41,00.")
+                .arg(order) }));
+}
+
+// Never a header without items: the order waits in the store for its products.
+TEST_F(OrderRunTest, AnOrderWhoseEveryItemFailsLeavesNothingInTheErp)
+{
+    const int order = addOrder({ { "shipping_total", "10.00" },
+        { "line_items", { line("SKU-A", 1, 10), line("", 1, 5) } } });
+    EXPECT_EQ(runOrders(), QString());
+    EXPECT_EQ(failureOf(order), QStringLiteral("nenhum item pôde ser gravado"));
+    EXPECT_EQ(logStarting(QStringLiteral("Inserindo item:")).size(), 2);
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 0);
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda_item")), 0);
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
+    EXPECT_EQ(count(QStringLiteral("tb_sequencial")), 0);
+    EXPECT_EQ(storeStatus(order), "processing");
+    EXPECT_EQ(summary(),
+        QStringLiteral("Resumo: 0 pedidos importados, 0 já importados, 1 não importado, 2 itens "
+                       "com falha"));
+}
+
+// Another integrator commits the order while this one is writing it: the
+// check under the counter's lock sees it, and the order is written once.
+TEST_F(OrderRunTest, AnOrderAnotherIntegratorCommittedMeanwhileIsWrittenOnce)
+{
+    const int order = threeLineOrder();
+    setOrderStepHook([&](OrderStep step) {
+        if (step == OrderStep::CustomerDone)
+            erp(QStringLiteral("insert into tb_pedido_venda (pev_id, pev_empresa, "
+                               "pev_cod_ped_cliente, pev_delivery, pev_tipo_entrega) "
+                               "values (500, 7, '%1', 'S', 'E');")
+                    .arg(order));
     });
     EXPECT_EQ(runOrders(), QString());
-    EXPECT_EQ(logStarting(QStringLiteral("Cadastrando Pedido: ")),
-        QStringList { QStringLiteral("Cadastrando Pedido: falha simulada") });
-    EXPECT_TRUE(logStarting(QStringLiteral("Inserindo item:")).isEmpty());
-    EXPECT_EQ(storeStatus(second), "processing");
-    EXPECT_EQ(headers(second), QStringLiteral("0"));
-    EXPECT_EQ(storeStatus(first), "on-hold");
-    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda_item")), 3);
+    EXPECT_EQ(headers(order), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda_item")), 0);
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
+    EXPECT_EQ(storeStatus(order), "on-hold");
+    EXPECT_EQ(logStarting(QStringLiteral("Pedido ")).last(),
+        QStringLiteral("Pedido %1 já importado; só o status na loja é atualizado.").arg(order));
+    EXPECT_EQ(summary(),
+        QStringLiteral("Resumo: 0 pedidos importados, 1 já importado, 0 não importados, 0 itens "
+                       "com falha"));
+}
 
+// The buyer registered by another integrator just after the lookup missed
+// it: found again once the counter is locked, and registered once.
+TEST_F(OrderRunTest, ABuyerRegisteredElsewhereAfterTheLookupIsNotRegisteredAgain)
+{
+    const int order = threeLineOrder();
+    setOrderStepHook([&](OrderStep step) {
+        if (step == OrderStep::BuyerNotFound)
+            erp(QStringLiteral("insert into tb_sequencial values ('TB_PESSOA', 7, 40);"
+                               "insert into tb_pessoa (pes_id, pes_cliente, pes_email) "
+                               "values (40, 'S', 'maria@example.test');"
+                               "insert into tb_cliente (cli_pessoa, cli_empresa) values (40, 7);"));
+    });
     EXPECT_EQ(runOrders(), QString());
-    EXPECT_EQ(storeStatus(second), "on-hold");
-    EXPECT_EQ(itemsOf(second).size(), 3);
-    EXPECT_EQ(headers(first), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 1);
+    EXPECT_EQ(
+        row(QStringLiteral("select * from tb_pedido_venda")).value(QStringLiteral("PEV_CLIENTE")),
+        QStringLiteral("40"));
+    EXPECT_EQ(storeStatus(order), "on-hold");
+}
+
+// A till holding the counter row: the order gives up after the lock timeout
+// with a message, and the next one is imported once the row is free.
+TEST_F(OrderRunTest, ACounterRowHeldElsewhereEndsOnlyThatOrder)
+{
+    erp(QStringLiteral("insert into tb_sequencial values ('TB_PEDIDO_VENDA', 7, 10);"));
+    const int older = threeLineOrder();
+    const int newer = threeLineOrder();
+    FbConnection till;
+    till.params = db.params();
+    till.open();
+    till.startTransaction();
+    FbQuery hold(till);
+    hold.setSql(QStringLiteral("update tb_sequencial set seq_sequencial = 11"));
+    hold.exec();
+    int started = 0;
+    setOrderStepHook([&](OrderStep step) {
+        if (step == OrderStep::OrderStart && ++started == 2)
+            till.rollback();
+    });
+    FbConnection::setLockTimeoutSeconds(2);
+    const QString ended = runOrders();
+    FbConnection::setLockTimeoutSeconds(30);
+    EXPECT_EQ(ended, QString());
+    EXPECT_EQ(failureOf(newer),
+        QStringLiteral("Outro programa (um caixa ou outra estação) estava alterando o mesmo "
+                       "registro do ERP e não o liberou a tempo (espera de até 2 s); tente de novo "
+                       "mais tarde."));
+    EXPECT_EQ(storeStatus(newer), "processing");
+    EXPECT_EQ(storeStatus(older), "on-hold");
+    EXPECT_EQ(value(QStringLiteral("select pev_id from tb_pedido_venda")), QStringLiteral("11"));
 }
 
 TEST_F(OrderRunTest, AFetchTheStoreRefusesEndsTheRunBeforeAnyOrder)
@@ -308,16 +549,13 @@ TEST_F(OrderRunTest, ItemsWithoutAnErpProductAreLoggedAndTheRestIsImported)
         products << item.value(QStringLiteral("PEVI_PRODUTO"));
     EXPECT_EQ(products, QStringList { QStringLiteral("2") });
     EXPECT_EQ(storeStatus(order), "on-hold");
-}
-
-TEST_F(OrderRunTest, AnUnreadableTotalEndsTheRunAfterTheCustomerBeforeTheHeader)
-{
-    const int order = addOrder({ { "total", "" } });
-    EXPECT_EQ(runOrders(), QStringLiteral("'' is not a valid floating point value"));
-    EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 1);
-    EXPECT_EQ(count(QStringLiteral("tb_pedido_venda")), 0);
-    EXPECT_EQ(storeStatus(order), "processing");
-    EXPECT_TRUE(statusChanges().isEmpty());
+    EXPECT_EQ(logStarting(QStringLiteral("Aviso:")),
+        QStringList { QStringLiteral("Aviso: no pedido %1 os itens com a taxa de serviço somam "
+                                     "R$ 5,00 no ERP, e o total do pedido é R$ 15,00.")
+                          .arg(order) });
+    EXPECT_EQ(summary(),
+        QStringLiteral("Resumo: 1 pedido importado, 0 já importados, 0 não importados, 2 itens "
+                       "com falha"));
 }
 
 // A crash or a lost database in the middle of an order leaves nothing of it;
@@ -346,6 +584,14 @@ TEST_F(OrderRunTest, AnOrderBrokenOffHalfWayIsImportedWholeByTheNextRun)
             [] {
                 dm->conection.close();
             } },
+        { "the connection shut down by the database after the first item", OrderStep::ItemDone,
+            [this] {
+                FbQuery self(dm->conection);
+                self.setSql(QStringLiteral("select current_connection from rdb$database"));
+                self.open();
+                erp(QStringLiteral("delete from mon$attachments where mon$attachment_id = %1;")
+                        .arg(self.value(0).toText()));
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,7 +610,13 @@ TEST_F(OrderRunTest, AnOrderBrokenOffHalfWayIsImportedWholeByTheNextRun)
         } catch (const Crash &) {
             crashed = true;
         }
-        EXPECT_TRUE(crashed || !message.isEmpty());
+        // A lost connection ends the run; the order is not taken for a bad one.
+        EXPECT_TRUE(crashed
+            || message.startsWith(
+                QStringLiteral("A conexão com o ERP caiu durante o pedido %1; nada dele ficou "
+                               "gravado e ele será importado na próxima verificação. (")
+                    .arg(order)))
+            << message.toStdString();
         EXPECT_EQ(headers(order), QStringLiteral("0"));
         EXPECT_EQ(count(QStringLiteral("tb_pedido_venda_item")), 3 * (&c - cases));
         EXPECT_EQ(storeStatus(order), "processing");
@@ -378,17 +630,23 @@ TEST_F(OrderRunTest, AnOrderBrokenOffHalfWayIsImportedWholeByTheNextRun)
     EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 1);
 }
 
-// Committed but not yet on hold: the next run sends only the status change.
-TEST_F(OrderRunTest, AStatusChangeLostAfterTheCommitIsSentAgain)
+// Committed but not yet on hold, or on hold without the store saying so: the
+// run ends, and the next one sends at most the status change.
+TEST_F(OrderRunTest, AStatusChangeLostAfterTheCommitEndsTheRunAndIsNotImportedTwice)
 {
-    const int order = threeLineOrder();
-    store.faults().add("POST", orderPath, Fault::dropConnection(), 1);
-    EXPECT_TRUE(runOrders().startsWith(QStringLiteral("REST request failed: ")));
-    EXPECT_EQ(headers(order), QStringLiteral("1"));
-    EXPECT_EQ(storeStatus(order), "processing");
-    EXPECT_EQ(runOrders(), QString());
-    EXPECT_EQ(headers(order), QStringLiteral("1"));
-    EXPECT_EQ(storeStatus(order), "on-hold");
+    const Fault faults[] = { Fault::dropConnection(), Fault::applyThenDrop() };
+    for (const Fault &fault : faults) {
+        const int order = threeLineOrder();
+        store.faults().add("POST", orderPath, fault, 1);
+        EXPECT_TRUE(runOrders().startsWith(QStringLiteral("REST request failed: ")));
+        EXPECT_TRUE(summary().startsWith(QStringLiteral("Resumo: 1 pedido importado")));
+        EXPECT_EQ(headers(order), QStringLiteral("1"));
+        EXPECT_EQ(storeStatus(order), fault.kind == Fault::Kind::Drop ? "processing" : "on-hold");
+        EXPECT_EQ(runOrders(), QString());
+        EXPECT_EQ(headers(order), QStringLiteral("1"));
+        EXPECT_EQ(itemsOf(order).size(), 3);
+        EXPECT_EQ(storeStatus(order), "on-hold");
+    }
 }
 
 } // namespace

@@ -28,7 +28,13 @@ ErpRow erpRow(std::initializer_list<std::pair<const char *, const char *>> colum
 }
 
 OrderTest::OrderTest()
-    : m_previousDir(QDir::currentPath())
+    : OrderTest(TestDb::Engine::Embedded)
+{
+}
+
+OrderTest::OrderTest(TestDb::Engine engine)
+    : db(QStringLiteral("WIN1252"), engine)
+    , m_previousDir(QDir::currentPath())
     , m_previousHolder(dm)
 {
     QDir::setCurrent(m_workDir.path());
@@ -37,8 +43,10 @@ OrderTest::OrderTest()
     settings.loadFromFile(QStringLiteral(INTEGRADOR_TEST_DATA "/settings/no-rows.xml"));
     settings.edit();
     settings.setValue(QStringLiteral("sgdb"), QStringLiteral("FB"));
+    settings.setValue(QStringLiteral("db_host"), db.host());
+    settings.setValue(QStringLiteral("db_port"), db.port());
     settings.setValue(QStringLiteral("db_user"), QStringLiteral("SYSDBA"));
-    settings.setValue(QStringLiteral("db_password"), QStringLiteral("masterkey"));
+    settings.setValue(QStringLiteral("db_password"), db.password());
     settings.setValue(QStringLiteral("db_database"), db.path());
     settings.setValue(QStringLiteral("woo_api_base"), QString::fromStdString(store.baseUrl()));
     settings.setValue(
@@ -62,6 +70,27 @@ OrderTest::~OrderTest()
     QDir::setCurrent(m_previousDir);
 }
 
+// Each read runs in a transaction of its own, so one connection sees every commit.
+FbConnection &OrderTest::reader() const
+{
+    if (!m_reader) {
+        m_reader = std::make_unique<FbConnection>();
+        m_reader->params = db.params();
+        m_reader->open();
+    }
+    return *m_reader;
+}
+
+QStringList OrderTest::settingsFields() const
+{
+    QStringList fields;
+    for (const char *name : { "sgdb", "db_host", "db_port", "db_user", "db_password", "db_database",
+             "woo_api_base", "woo_consumer_key", "woo_consumer_secret", "empresa_id" })
+        fields << QString::fromLatin1(name) + u'='
+                + m_holder.cdsSettings.text(QString::fromLatin1(name));
+    return fields;
+}
+
 void OrderTest::connect()
 {
     validate();
@@ -74,10 +103,7 @@ void OrderTest::erp(const QString &script) const
 
 QVector<ErpRow> OrderTest::rows(const QString &sql) const
 {
-    FbConnection connection;
-    connection.params = db.params();
-    connection.open();
-    FbQuery query(connection);
+    FbQuery query(reader());
     query.setSql(sql);
     query.open();
     QVector<ErpRow> result;
@@ -98,10 +124,7 @@ ErpRow OrderTest::row(const QString &sql) const
 
 QString OrderTest::value(const QString &sql) const
 {
-    FbConnection connection;
-    connection.params = db.params();
-    connection.open();
-    FbQuery query(connection);
+    FbQuery query(reader());
     query.setSql(sql);
     query.open();
     return text(query.value(0));

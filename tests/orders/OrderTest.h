@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Tdm.h"
+#include "exchange/erp/FbConnection.h"
 #include "localstore/LocalStore.h"
 #include "support/RecordingReporter.h"
 #include "support/TestDb.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -39,7 +41,12 @@ protected:
     static constexpr int empresa = 7;
 
     OrderTest();
+    // With the database behind the test server, for other processes to share.
+    explicit OrderTest(TestDb::Engine engine);
     ~OrderTest() override;
+
+    // The settings record's fields as they are now, "name=value" each.
+    QStringList settingsFields() const;
 
     // Opens dm's connection as a run's settings check does.
     void connect();
@@ -76,6 +83,9 @@ protected:
     RecordingReporter reporter;
 
 private:
+    FbConnection &reader() const;
+
+    mutable std::unique_ptr<FbConnection> m_reader;
     QTemporaryDir m_workDir;
     QString m_previousDir;
     Tdm m_holder;

@@ -94,6 +94,8 @@ TEST_F(FbTransactions, AFailedStatementLeavesTheTransactionUsable)
 
 TEST_F(FbTransactions, MisuseIsRefused)
 {
+    // Work that believed itself in a transaction must not pass for committed.
+    EXPECT_THROW(erp.connection.commit(), Error);
     EXPECT_THROW(erp.connection.savepoint(QStringLiteral("sp")), Error);
     erp.connection.startTransaction();
     EXPECT_THROW(erp.connection.startTransaction(), Error);
