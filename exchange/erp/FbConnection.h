@@ -18,8 +18,7 @@ class FbStatementCache;
 // Port, User_name, Password, Database); without a Server the database is opened
 // by the embedded engine. Text travels as Windows-1252 (lc_ctype WIN1252).
 // Outside an explicit transaction every statement commits on its own.
-class FbConnection
-{
+class FbConnection {
 public:
     FbConnection();
     ~FbConnection();
@@ -49,9 +48,13 @@ public:
 
     // Creates a database file (embedded, or through a server when host is set).
     static void createDatabase(const QString &path, const QString &charset,
-                               const QString &host = {}, const QString &port = {},
-                               const QString &user = QStringLiteral("SYSDBA"),
-                               const QString &password = QStringLiteral("masterkey"));
+        const QString &host = {}, const QString &port = {},
+        const QString &user = QStringLiteral("SYSDBA"),
+        const QString &password = QStringLiteral("masterkey"));
+
+    // Statements run on this connection since it was made, each run counted
+    // (a kept prepared statement too), failed ones included; for benchmarks.
+    qint64 statementsRun() const;
 
     // For FbQuery: the attachment and the transaction a statement runs in
     // (the explicit one, or a fresh auto-commit one the caller commits).
@@ -62,6 +65,7 @@ private:
     friend class FbQuery;
     // Valid while the attachment is: close() frees every statement in it.
     FbStatementCache &statements() const;
+    void countStatementRun();
 
     struct Impl;
     std::unique_ptr<Impl> d;

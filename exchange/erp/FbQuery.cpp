@@ -68,6 +68,7 @@ Result FbQuery::Impl::run(bool needsColumns) const
     fb::StatementTransaction transaction(attachment, connection.explicitTransaction());
     const FbPreparedStatement statement
         = connection.statements().prepare(attachment, transaction.get(), text);
+    connection.countStatementRun();
     Result result = fb::guarded([&] {
         fb::Status status;
         fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(&status));
