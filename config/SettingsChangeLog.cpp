@@ -21,8 +21,8 @@ public:
     {
         for (qsizetype i = 0; i + 2 < changeLog.size(); i += 3)
             linkLogged(rowIndex(changeLog[i]), rowIndex(changeLog[i + 1]), changeLog[i + 2]);
-        QVector<int>
-            live; // rows neither replaced nor deleted, newest last; some may have died since
+        // Rows in force when pushed, newest last; some may have died since.
+        QVector<int> live;
         for (int row = 0; row < rows.size(); ++row) {
             linkUnlogged(row, live);
             live.append(row);
