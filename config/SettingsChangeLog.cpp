@@ -21,7 +21,7 @@ public:
     {
         for (qsizetype i = 0; i + 2 < changeLog.size(); i += 3)
             linkLogged(rowIndex(changeLog[i]), rowIndex(changeLog[i + 1]), changeLog[i + 2]);
-        // Rows in force when pushed, newest last; some may have died since.
+        // The rows walked so far, newest last, less those found out of force.
         QVector<int> live;
         for (int row = 0; row < rows.size(); ++row) {
             linkUnlogged(row, live);
