@@ -72,6 +72,7 @@ struct FbConnection::Impl {
     FbStatementCache statements;
     qint64 statementsRun = 0;
 
+    // A statement run once, unprepared: savepoints and script statements.
     void runImmediate(Firebird::ITransaction *inTransaction, const QString &sql)
     {
         ++statementsRun;

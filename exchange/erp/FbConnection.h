@@ -52,8 +52,8 @@ public:
         const QString &user = QStringLiteral("SYSDBA"),
         const QString &password = QStringLiteral("masterkey"));
 
-    // Statements run on this connection since it was made, each run counted
-    // (a kept prepared statement too), failed ones included; for benchmarks.
+    // Statements run on this connection since it was made, for benchmarks:
+    // every run counts (a kept prepared statement each time), failed ones too.
     qint64 statementsRun() const;
 
     // For FbQuery: the attachment and the transaction a statement runs in

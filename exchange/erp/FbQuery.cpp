@@ -66,9 +66,9 @@ Result FbQuery::Impl::run(bool needsColumns) const
     const QVector<QVariant> values = boundValues();
     Firebird::IAttachment *attachment = connection.attachment();
     fb::StatementTransaction transaction(attachment, connection.explicitTransaction());
+    connection.countStatementRun();
     const FbPreparedStatement statement
         = connection.statements().prepare(attachment, transaction.get(), text);
-    connection.countStatementRun();
     Result result = fb::guarded([&] {
         fb::Status status;
         fb::Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(&status));
