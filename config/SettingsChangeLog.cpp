@@ -20,18 +20,23 @@ public:
         , m_logged(rows.size(), false)
     {
         for (qsizetype i = 0; i + 2 < changeLog.size(); i += 3)
-            linkLogged(changeLog[i] - 1, changeLog[i + 1] - 1, changeLog[i + 2]);
-        for (int row = 0; row < rows.size(); ++row)
-            linkUnlogged(row);
+            linkLogged(rowIndex(changeLog[i]), rowIndex(changeLog[i + 1]), changeLog[i + 2]);
+        // The rows walked so far, newest last, less those found out of force.
+        QVector<int> live;
+        for (int row = 0; row < rows.size(); ++row) {
+            linkUnlogged(row, live);
+            live.append(row);
+        }
     }
 
     QVector<SettingsRecord> latest() const
     {
         // A record keeps the place of its first version.
+        const QVector<int> first = firstVersions();
         QVector<std::pair<int, int>> shown; // first version, newest version
         for (int row = 0; row < m_rows.size(); ++row) {
-            if (!m_replaced[row] && !m_deleted[row])
-                shown.append({ firstVersion(row), row });
+            if (isLive(row))
+                shown.append({ first[row], row });
         }
         std::stable_sort(shown.begin(), shown.end(),
             [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -43,6 +48,14 @@ public:
 
 private:
     bool valid(int row) const { return row >= 0 && row < m_rows.size(); }
+    bool isLive(int row) const { return !m_replaced[row] && !m_deleted[row]; }
+
+    // The log numbers rows from 1; -1 for a number that names no row, so that
+    // no arithmetic is done on a number out of range.
+    int rowIndex(int number) const
+    {
+        return number >= 1 && number <= m_rows.size() ? number - 1 : -1;
+    }
 
     void linkLogged(int row, int previous, int kind)
     {
@@ -61,20 +74,19 @@ private:
     }
 
     // A modification the log does not account for replaces the newest version
-    // before it.
-    void linkUnlogged(int row)
+    // before it that is still in force. Rows only ever die, so those found dead
+    // on top of `live` are dropped for good: the walk stays linear.
+    void linkUnlogged(int row, QVector<int> &live)
     {
         const int state = m_rows[row].rowState;
         if (state & deletedBit)
             m_deleted[row] = true;
         if (m_logged[row] || !(state & modifiedBit))
             return;
-        for (int before = row - 1; before >= 0; --before) {
-            if (!m_replaced[before] && !m_deleted[before]) {
-                link(row, before);
-                return;
-            }
-        }
+        while (!live.isEmpty() && !isLive(live.last()))
+            live.removeLast();
+        if (!live.isEmpty())
+            link(row, live.last());
     }
 
     void link(int newer, int older)
@@ -83,12 +95,13 @@ private:
         m_replaced[older] = true;
     }
 
-    // Links always point to an earlier row, so the walk ends.
-    int firstVersion(int row) const
+    // Links always point to an earlier row, whose first version is then known.
+    QVector<int> firstVersions() const
     {
-        while (m_previous[row] >= 0)
-            row = m_previous[row];
-        return row;
+        QVector<int> first(m_rows.size());
+        for (int row = 0; row < m_rows.size(); ++row)
+            first[row] = m_previous[row] >= 0 ? first[m_previous[row]] : row;
+        return first;
     }
 
     const QVector<PacketRow> &m_rows;

@@ -70,6 +70,14 @@ struct FbConnection::Impl {
     Firebird::IAttachment *attachment = nullptr;
     Firebird::ITransaction *transaction = nullptr;
     FbStatementCache statements;
+    qint64 statementsRun = 0;
+
+    // A statement run once, unprepared: savepoints and script statements.
+    void runImmediate(Firebird::ITransaction *inTransaction, const QString &sql)
+    {
+        ++statementsRun;
+        executeImmediate(requireAttachment(), inTransaction, sql);
+    }
 
     Firebird::IAttachment *requireAttachment() const
     {
@@ -200,29 +208,29 @@ bool FbConnection::inTransaction() const
 
 void FbConnection::savepoint(const QString &name)
 {
-    executeImmediate(d->requireAttachment(), d->requireTransaction(),
-        QStringLiteral("SAVEPOINT ") + checkedSavepointName(name));
+    d->runImmediate(
+        d->requireTransaction(), QStringLiteral("SAVEPOINT ") + checkedSavepointName(name));
 }
 
 void FbConnection::releaseSavepoint(const QString &name)
 {
-    executeImmediate(d->requireAttachment(), d->requireTransaction(),
-        QStringLiteral("RELEASE SAVEPOINT ") + checkedSavepointName(name));
+    d->runImmediate(
+        d->requireTransaction(), QStringLiteral("RELEASE SAVEPOINT ") + checkedSavepointName(name));
 }
 
 void FbConnection::rollbackToSavepoint(const QString &name)
 {
-    executeImmediate(d->requireAttachment(), d->requireTransaction(),
+    d->runImmediate(d->requireTransaction(),
         QStringLiteral("ROLLBACK TO SAVEPOINT ") + checkedSavepointName(name));
 }
 
 void FbConnection::executeScript(const QString &script)
 {
-    Firebird::IAttachment *attachment = d->requireAttachment();
+    d->requireAttachment();
     // Scripts change metadata, which prepared statements would hold in use.
     d->statements.clear();
     for (const QString &statement : splitSqlScript(script))
-        executeImmediate(attachment, d->transaction, statement);
+        d->runImmediate(d->transaction, statement);
 }
 
 void FbConnection::createDatabase(const QString &path, const QString &charset, const QString &host,
@@ -247,6 +255,16 @@ void FbConnection::createDatabase(const QString &path, const QString &charset, c
 Firebird::IAttachment *FbConnection::attachment() const
 {
     return d->requireAttachment();
+}
+
+qint64 FbConnection::statementsRun() const
+{
+    return d->statementsRun;
+}
+
+void FbConnection::countStatementRun()
+{
+    ++d->statementsRun;
 }
 
 FbStatementCache &FbConnection::statements() const

@@ -63,6 +63,10 @@ public:
         const QString &user = QStringLiteral("SYSDBA"),
         const QString &password = QStringLiteral("masterkey"));
 
+    // Statements run on this connection since it was made, for benchmarks:
+    // every run counts (a kept prepared statement each time), failed ones too.
+    qint64 statementsRun() const;
+
     // For FbQuery: the attachment and the transaction a statement runs in
     // (the explicit one, or a fresh auto-commit one the caller commits).
     Firebird::IAttachment *attachment() const;
@@ -72,6 +76,7 @@ private:
     friend class FbQuery;
     // Valid while the attachment is: close() frees every statement in it.
     FbStatementCache &statements() const;
+    void countStatementRun();
 
     struct Impl;
     std::unique_ptr<Impl> d;

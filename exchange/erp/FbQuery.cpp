@@ -66,6 +66,7 @@ Result FbQuery::Impl::run(bool needsColumns) const
     const QVector<QVariant> values = boundValues();
     Firebird::IAttachment *attachment = connection.attachment();
     fb::StatementTransaction transaction(attachment, connection.explicitTransaction());
+    connection.countStatementRun();
     const FbPreparedStatement statement
         = connection.statements().prepare(attachment, transaction.get(), text);
     Result result = fb::guarded([&] {

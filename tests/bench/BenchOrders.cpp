@@ -232,20 +232,21 @@ void configure(const BenchErp &erp, const localstore::LocalStore &store)
 }
 
 // The ERP's statement and transaction numbers, read on the run's own
-// connection between two orders: statements are numbered per connection,
-// transactions for the whole database (and nothing else writes to it here).
+// connection between two orders: statements as the connection counts its
+// runs (a kept prepared statement counts each time it runs), transactions as
+// the database numbers them (and nothing else writes to it here).
 struct ErpCounters {
     qint64 statements = 0;
     qint64 transactions = 0;
 
+    // The statements are counted before the query that reads the transaction.
     static ErpCounters read()
     {
+        const qint64 statements = dm->conection.statementsRun();
         FbQuery query(dm->conection);
-        query.setSql(QStringLiteral("select current_transaction, (select max(mon$statement_id) "
-                                    "from mon$statements where mon$attachment_id = "
-                                    "current_connection) from rdb$database"));
+        query.setSql(QStringLiteral("select current_transaction from rdb$database"));
         query.open();
-        return { query.value(1).toInt(), query.value(0).toInt() };
+        return { statements, query.value(0).toInt() };
     }
 };
 
@@ -269,7 +270,7 @@ public:
             m_last = ErpCounters::read();
     }
 
-    // Per order, between the two readings; the last reading counts itself once.
+    // Per order, between the two readings, without the readings' own query.
     double statements() const
     {
         return double(m_last.statements - m_first.statements - 1) / (m_orders - 1);

@@ -1,6 +1,8 @@
 #include "SettingsTestSupport.h"
 #include "config/SettingsChangeLog.h"
 
+#include <climits>
+
 namespace {
 
 PacketRow row(const char *host, int rowState = 0)
@@ -38,6 +40,8 @@ TEST(SettingsChangeLog, EachRecordShowsItsLatestVersionInItsFirstPlace)
             { 2, 0, 4, 3, 1, 8 }, "c,b" },
         { "deleted record", { row("a", 2), row("b") }, { 1, 1, 2 }, "b" },
         { "log naming rows that do not exist", { row("a") }, { 5, 1, 8, 2, 0, 4 }, "a" },
+        { "log numbers at the ends of the integer range", { row("a", 1), row("b", 8) },
+            { INT_MIN, INT_MIN, 8, INT_MAX, 1, 2, 2, INT_MIN, INT_MIN }, "b" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,8 @@
 #include "config/SettingsPacketWriter.h"
 #include "exchange/Error.h"
 
+#include <algorithm>
+
 namespace {
 
 QVector<SettingsRecord> readFixture(const QString &name)
@@ -64,6 +66,47 @@ TEST(SettingsPacketReader, ChangeLogPutsTheLatestVersionInForce)
     ASSERT_EQ(inserted.size(), 1);
     EXPECT_EQ(field(inserted.first(), "empresa_id"), QVariant(qint32(3)));
     EXPECT_EQ(field(inserted.first(), "type_stock"), QStringLiteral("contabil"));
+}
+
+namespace {
+
+// A crafted packet of long version chains: `dead` rows each modified and
+// deleted with no log entry, then a logged chain of `chain` versions that
+// `leaves` later versions all replace. Walking each chain from its start, or
+// each unlogged row back over the dead ones, takes minutes on a packet this size.
+QByteArray longVersionChains(int dead, int chain, int leaves)
+{
+    QByteArray rows;
+    QByteArray log;
+    for (int i = 0; i < dead; ++i)
+        rows += "<ROW RowState=\"10\"/>";
+    for (int i = 1; i <= chain + leaves; ++i) {
+        const QByteArray host
+            = i <= chain ? QByteArray("c") : "leaf" + QByteArray::number(i - chain);
+        rows += "<ROW RowState=\"8\" db_host=\"" + host + "\"/>";
+        if (i > 1)
+            log += QByteArray::number(dead + i) + ' '
+                + QByteArray::number(dead + std::min(i - 1, chain)) + " 8 ";
+    }
+    return "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+           "<FIELD attrname=\"db_host\" fieldtype=\"string\" WIDTH=\"255\"/></FIELDS>"
+           "<PARAMS CHANGE_LOG=\""
+        + log + "\"/></METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>";
+}
+
+} // namespace
+
+TEST(SettingsPacketReader, LongVersionChainsKeepTheLatestVersions)
+{
+    const int leaves = 60000;
+    const QByteArray packet = longVersionChains(100000, 60000, leaves);
+    ASSERT_GT(packet.size(), 3 * 1024 * 1024);
+
+    const QVector<SettingsRecord> records = readSettingsPacket(packet, QStringLiteral("big.xml"));
+
+    ASSERT_EQ(records.size(), leaves);
+    EXPECT_EQ(field(records.first(), "db_host"), QStringLiteral("leaf1"));
+    EXPECT_EQ(field(records.last(), "db_host"), QStringLiteral("leaf%1").arg(leaves));
 }
 
 // Indented, UTF-8 by declaration, character references, a foreign field and

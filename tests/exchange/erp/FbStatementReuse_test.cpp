@@ -104,6 +104,29 @@ TEST_F(FbStatementReuse, TheSameTextIsPreparedOnce)
     EXPECT_EQ(preparedWith(QStringLiteral("reused_marker")), 1);
 }
 
+// Benchmarks count statements by runs: a kept statement counts each time, as
+// do a failed one, savepoints and the statements of a script.
+TEST_F(FbStatementReuse, EveryRunOfAStatementIsCounted)
+{
+    const qint64 before = erp.connection.statementsRun();
+    FbQuery query(erp.connection);
+    query.setSql(QStringLiteral("select count(*) from tb_prod_grupo"));
+    query.open();
+    query.open();
+    query.setSql(QStringLiteral("update tb_prod_grupo set pgru_descricao = 'x' where pgru_id = 9"));
+    query.exec();
+    query.setSql(QStringLiteral("select 1 from no_such_table"));
+    EXPECT_THROW(query.open(), Error);
+    erp.connection.startTransaction();
+    erp.connection.savepoint(QStringLiteral("s1"));
+    erp.connection.rollbackToSavepoint(QStringLiteral("s1"));
+    erp.connection.rollback();
+    erp.connection.executeScript(QStringLiteral("delete from tb_prod_grupo where pgru_id = 8;"
+                                                "delete from tb_prod_grupo where pgru_id = 9;"));
+
+    EXPECT_EQ(erp.connection.statementsRun() - before, 8);
+}
+
 // Kept statements hold their tables in use, which would make the drop fail.
 TEST_F(FbStatementReuse, MetadataChangesAfterAKeptStatement)
 {
