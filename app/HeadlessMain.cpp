@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -50,6 +51,9 @@ int runMode(RunMode mode, Reporter &reporter)
 
 int headlessMain(int argc, char *argv[])
 {
+    // Output piped into a reader that quits (head, a closed terminal) must not
+    // kill a run half-way.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     const CommandLine command = readCommandLine(QCoreApplication::arguments().mid(1));
     switch (command.mode) {

@@ -1,24 +1,12 @@
 #include "catalog/CatalogTally.h"
 
+#include "data/RunDuration.h"
+
 CatalogTally &catalogTally()
 {
     static CatalogTally tally;
     return tally;
 }
-
-namespace {
-
-QString duration(qint64 milliseconds)
-{
-    const qint64 seconds = (milliseconds + 500) / 1000;
-    if (seconds < 60)
-        return QStringLiteral("%1 s").arg(seconds);
-    return QStringLiteral("%1 min %2 s")
-        .arg(seconds / 60)
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 QString catalogSummary(const CatalogTally &tally, qint64 milliseconds)
 {
@@ -33,5 +21,5 @@ QString catalogSummary(const CatalogTally &tally, qint64 milliseconds)
         .arg(tally.pictures)
         .arg(tally.categoriesCreated)
         .arg(tally.categoriesUpdated)
-        .arg(duration(milliseconds));
+        .arg(runDurationText(milliseconds));
 }

@@ -1,20 +1,12 @@
 #include "orders/RunSummary.h"
 
+#include "data/RunDuration.h"
+
 namespace {
 
 QString counted(int n, const QString &one, const QString &many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
-}
-
-QString duration(qint64 ms)
-{
-    const qint64 seconds = (ms + 500) / 1000;
-    if (ms < 1000)
-        return QStringLiteral("menos de 1 s");
-    if (seconds < 60)
-        return QStringLiteral("%1 s").arg(seconds);
-    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
 } // namespace
@@ -51,5 +43,5 @@ QString RunSummary::line() const
                 m_notImported, QStringLiteral("não importado"), QStringLiteral("não importados")),
             counted(m_itemFailures, QStringLiteral("item com falha"),
                 QStringLiteral("itens com falha")),
-            duration(m_clock.elapsed()));
+            runDurationText(m_clock.elapsed()));
 }

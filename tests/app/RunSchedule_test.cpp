@@ -65,6 +65,7 @@ public:
         Job job;
         qint64 start;
         qint64 end = -1;
+        bool startedByTheRunBefore = false; // from inside the previous run's end
     };
 
     TimedJobs(int catalogMs, int ordersMs)
@@ -103,13 +104,15 @@ private:
     {
         m_overlapped = m_overlapped || m_running;
         m_running = true;
-        m_runs.push_back({ job, m_clock.elapsed() });
+        m_runs.push_back({ job, m_clock.elapsed(), -1, m_ending });
         const std::size_t index = m_runs.size() - 1;
         QTimer::singleShot(
             m_durations[job == Job::Catalog ? 0 : 1], Qt::PreciseTimer, &m_context, [this, index] {
                 m_runs[index].end = m_clock.elapsed();
                 m_running = false;
+                m_ending = true;
                 schedule.runEnded();
+                m_ending = false;
             });
     }
 
@@ -118,6 +121,7 @@ private:
     QObject m_context;
     std::vector<Run> m_runs;
     bool m_running = false;
+    bool m_ending = false;
     bool m_overlapped = false;
 };
 } // namespace
@@ -186,7 +190,7 @@ TEST(RunSchedule, AnOrdersTickDuringALongCatalogRunStartsOrdersRightAfterIt)
             continue;
         SCOPED_TRACE(i);
         EXPECT_EQ(runs[i + 1].job, Job::Orders);
-        EXPECT_LE(runs[i + 1].start - runs[i].end, 1);
+        EXPECT_TRUE(runs[i + 1].startedByTheRunBefore);
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(IntegrateTest, RunEndsWithItsSummary)
                          "recusados), 1 imagens enviadas, 1 categorias criadas, 1 "
                          "atualizadas, em ");
     EXPECT_TRUE(last.startsWith(counts)) << last.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ \\d+ s\\.$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^ (menos de 1 s|\\d+ s)\\.$"))
                     .match(last.mid(counts.size() - 1))
                     .hasMatch())
         << last.toStdString();
@@ -155,8 +155,9 @@ TEST(CatalogSummary, DurationInSecondsThenMinutesAndSeconds)
     const struct {
         qint64 milliseconds;
         const char *tail;
-    } cases[] = { { 0, "em 0 s." }, { 59400, "em 59 s." }, { 59600, "em 1 min 00 s." },
-        { 125000, "em 2 min 05 s." }, { 3725000, "em 62 min 05 s." } };
+    } cases[] = { { 0, "em menos de 1 s." }, { 499, "em menos de 1 s." }, { 500, "em 1 s." },
+        { 59400, "em 59 s." }, { 59600, "em 1 min 00 s." }, { 125000, "em 2 min 05 s." },
+        { 3725000, "em 62 min 05 s." } };
     CatalogTally tally;
     tally.productsCreated = 10;
     tally.productsUpdated = 108;

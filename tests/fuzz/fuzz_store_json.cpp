@@ -1,5 +1,5 @@
 // Store answer bytes: the JSON parser, the four response adapters rebuilding
-// their tables and JsonToDataset on the two tables orders fill with it. Text
+// their tables and JsonToDataset on the order-items and billing tables. Text
 // that is no JSON must end in Error; JSON must survive writing and reading back.
 
 #include "exchange/Error.h"
@@ -58,14 +58,9 @@ void toDataset(MemTable table, const QString &json)
     readAll(table);
 }
 
-// The writer passes control characters through unescaped and text that is
-// not well-formed UTF-16 cannot travel as UTF-8: neither can be read back.
+// Text that is not well-formed UTF-16 cannot travel as UTF-8 and be read back.
 bool readableAgain(const QString &text)
 {
-    for (QChar c : text) {
-        if (c.unicode() < 0x20)
-            return false;
-    }
     return QString::fromUtf8(text.toUtf8()) == text;
 }
 
