@@ -5,6 +5,7 @@
 #include "exchange/convert/JsonRows.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -73,6 +74,7 @@ JsonValue fetchOpenOrders()
 
 void putOnHold(const QString &id)
 {
-    dm->rqsOrderUpdate.setResourceSuffix(id);
+    // The id is the store's own text: it goes into the address encoded.
+    dm->rqsOrderUpdate.setResourceSuffix(QString::fromLatin1(QUrl::toPercentEncoding(id)));
     dm->rqsOrderUpdate.execute();
 }

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkRoundTrip(bytes);
 
-    const HttpAnswer answer { 200, bytes, "application/json; charset=UTF-8" };
+    const HttpAnswer answer { 200, bytes, "application/json; charset=UTF-8", {} };
     adapt(cdsCategoriesTable(), answer);
     adapt(cdsProductsAuxTable(), answer);
     adapt(cdsProductImageTable(), answer);
