@@ -64,9 +64,11 @@ TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
 
     EXPECT_EQ(failure(), QStringLiteral("Response content is not valid JSON"));
 
-    EXPECT_EQ(calls(),
-        (std::vector<std::string> { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku",
-            "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug" }));
+    // The page is asked for again while the store says it is busy.
+    std::vector<std::string> expected { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku" };
+    expected.insert(expected.end(), 1 + Retries::busyRepeats,
+        "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug");
+    EXPECT_EQ(calls(), expected);
     EXPECT_TRUE(dm->conection.connected()); // no clean-up
     EXPECT_EQ(reporter.statusLine(), QStringLiteral("Buscando as Categorias"));
 }
