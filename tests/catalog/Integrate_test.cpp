@@ -55,6 +55,28 @@ TEST_F(IntegrateTest, CompletedRunClosesWhatItOpenedAndKeepsTheProductIndex)
     EXPECT_EQ(batches().size(), 1u);
 }
 
+// Every call of a run goes over the connection the run opened; the next run
+// opens its own.
+TEST_F(IntegrateTest, ARunKeepsOneConnectionForAllItsCalls)
+{
+    store.addCategory({ { "name", "Bebidas" }, { "slug", "3" } });
+    addGroup(3, QStringLiteral("Bebidas"));
+    addSubgroup(3, 7, QStringLiteral("Refrigerantes"));
+    addGroup(4, QStringLiteral("Limpeza"));
+    addSubgroup(4, 8, QStringLiteral("Sabões"));
+    for (int id : { 42, 43, 44 })
+        addProduct(id, QStringLiteral("Produto %1").arg(id), 3, 7);
+
+    integrate();
+    EXPECT_GE(calls().size(), 7u); // indexes, four categories, the batch
+    EXPECT_LE(store.acceptedConnections(), 2u);
+
+    const std::size_t before = store.acceptedConnections();
+    integrate();
+    EXPECT_GE(store.acceptedConnections() - before, 1u);
+    EXPECT_LE(store.acceptedConnections() - before, 2u);
+}
+
 TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
 {
     addGroup(3, QStringLiteral("Bebidas"));

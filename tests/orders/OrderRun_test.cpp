@@ -135,6 +135,18 @@ TEST_F(OrderRunTest, ImportsAnOrderWithItsCustomerItemsAndFeeThenPutsItOnHold)
     EXPECT_FALSE(dm->conection.connected());
 }
 
+TEST_F(OrderRunTest, ARunKeepsOneConnectionForAllItsCalls)
+{
+    for (int i = 0; i < 3; ++i)
+        threeLineOrder();
+
+    EXPECT_EQ(runOrders(), QString());
+
+    EXPECT_EQ(fetches(), 1);
+    EXPECT_EQ(statusChanges().size(), 3);
+    EXPECT_LE(store.acceptedConnections(), 2u);
+}
+
 TEST_F(OrderRunTest, HandsTheBillingToTheCustomerAsTheStoreSentItAndKeepsItsTextsAsData)
 {
     addOrder({ { "billing",
