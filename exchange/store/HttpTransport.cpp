@@ -89,7 +89,7 @@ QString failureText(const char *reason)
 }
 
 // Failures that a store coming back, or a network recovering, can end.
-bool passing(CURLcode result)
+bool transient(CURLcode result)
 {
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -111,7 +111,7 @@ bool passing(CURLcode result)
 [[noreturn]] void failTransfer(CURLcode result, const char *errorText)
 {
     const char *reason = errorText[0] ? errorText : curl_easy_strerror(result);
-    if (passing(result))
+    if (transient(result))
         throw NoAnswer(failureText(reason));
     fail(reason);
 }

@@ -55,7 +55,6 @@ public:
     // Safe for GET and PUT, Never for POST, unless set. UnlessItCreates reads
     // the body as a batch: safe while its "create" list is empty.
     void setResend(Resend resend) { m_resend = resend; }
-    Resend resend() const { return m_resend; }
 
     void setProtocolErrorHandler(ProtocolErrorHandler handler)
     {

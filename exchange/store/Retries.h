@@ -30,8 +30,9 @@ public:
     // Where the wait lines go; nowhere unless set.
     void setLog(Log log) { m_log = std::move(log); }
 
-    // The answer of the last attempt made; the NoAnswer of the last one when
-    // none answered.
+    // The answer of the last attempt made, or the NoAnswer of the last one
+    // when none answered. Any other Error (an answer too large, a redirect, a
+    // certificate refused) ends it at once: a new try would meet the same.
     HttpAnswer run(const Attempt &attempt, const std::function<bool()> &repeatable) const;
 
 private:
