@@ -91,6 +91,13 @@ TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
     expected.insert(expected.end(), 1 + Retries::busyRepeats,
         "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug");
     EXPECT_EQ(calls(), expected);
+    EXPECT_EQ(reporter.logLines().filter(QStringLiteral("A loja pediu para esperar")),
+        (QStringList {
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 1 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 2 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 4 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 8 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 16 s.") }));
     EXPECT_TRUE(dm->conection.connected()); // no clean-up
     EXPECT_EQ(reporter.statusLine(), QStringLiteral("Buscando as Categorias"));
 }
