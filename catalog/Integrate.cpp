@@ -47,5 +47,6 @@ void clear()
     for (MemTable *table : { &dm->cdsCategories, &dm->cdsProductsAux, &dm->cdsProductImage })
         table->close();
     dm->conection.close();
+    dm->restClient.endRun();
     progressFinish(QString());
 }

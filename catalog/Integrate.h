@@ -7,6 +7,7 @@
 void integrate();
 
 // Closes what a run opened: the catalog queries, the store tables of the
-// category, product page and upload answers, and the ERP connection; then
-// resets the progress display. The product index and the order tables stay.
+// category, product page and upload answers, the ERP connection and the
+// store connection; then resets the progress display. The product index and
+// the order tables stay.
 void clear();

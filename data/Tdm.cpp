@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogQueries.h"
 #include "data/ProtocolErrorReport.h"
+#include "data/Reporting.h"
 #include "exchange/Error.h"
 
 #include <QDebug>
@@ -12,6 +13,7 @@ Tdm::Tdm()
     : StoreObjects(requestHTTPProtocolError)
 {
     setCatalogQueries(*this);
+    restClient.retries().setLog(logLine);
 }
 
 Tdm::~Tdm()

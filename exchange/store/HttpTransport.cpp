@@ -20,8 +20,11 @@ void initCurlOnce()
 struct Transfer {
     QByteArray &content;
     std::chrono::steady_clock::time_point deadline;
+    bool mayResend = true;
+    int requestsSent = 0;
     bool overflowed = false;
     bool pastDeadline = false;
+    bool resendRefused = false;
 };
 
 size_t collect(char *data, size_t size, size_t count, void *target)
@@ -44,8 +47,20 @@ int checkDeadline(void *target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return transfer->pastDeadline ? 1 : 0; // non-zero aborts the transfer
 }
 
+// libcurl sends a call again on a new connection when the kept one closed
+// before any answer. The store may have done it all the same: a call that
+// must not go twice ends there as unanswered.
+int beforeSending(void *target, char *, char *, int, int)
+{
+    auto *transfer = static_cast<Transfer *>(target);
+    transfer->resendRefused = ++transfer->requestsSent > 1 && !transfer->mayResend;
+    return transfer->resendRefused ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+}
+
 void holdToLimits(CURL *curl, Transfer &transfer)
 {
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, beforeSending);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     // A declared length over the cap is refused before any of it arrives.
@@ -63,14 +78,47 @@ struct HeaderList {
     void append(const QByteArray &line) { list = curl_slist_append(list, line.constData()); }
 };
 
+QString failureText(const char *reason)
+{
+    return QStringLiteral("REST request failed: ") + QString::fromUtf8(reason);
+}
+
 [[noreturn]] void fail(const char *reason)
 {
-    throw Error(QStringLiteral("REST request failed: ") + QString::fromUtf8(reason));
+    throw Error(failureText(reason));
+}
+
+// Failures that a store coming back, or a network recovering, can end.
+bool transient(CURLcode result)
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void failTransfer(CURLcode result, const char *errorText)
+{
+    const char *reason = errorText[0] ? errorText : curl_easy_strerror(result);
+    if (transient(result))
+        throw NoAnswer(failureText(reason));
+    fail(reason);
 }
 
 [[noreturn]] void failDeadline(std::chrono::seconds deadline)
 {
-    throw Error(
+    throw NoAnswer(
         QStringLiteral("A loja não terminou de responder em %1 s; a chamada foi interrompida.")
             .arg(deadline.count()));
 }
@@ -126,13 +174,35 @@ std::chrono::seconds HttpTransport::deadline(CallDeadline kind) const
     return kind == CallDeadline::Long ? m_longDeadline : m_ordinaryDeadline;
 }
 
-HttpAnswer HttpTransport::send(const HttpCall &call) const
+void HttpTransport::HandleCleanup::operator()(void *handle) const
 {
+    curl_easy_cleanup(handle);
+}
+
+HttpTransport::HttpTransport() = default;
+
+HttpTransport::~HttpTransport() = default;
+
+void HttpTransport::release()
+{
+    const std::lock_guard lock(m_handleLock);
+    m_handle.reset();
+}
+
+HttpAnswer HttpTransport::send(const HttpCall &call)
+{
+    const std::lock_guard lock(m_handleLock);
     initCurlOnce();
-    std::unique_ptr<CURL, void (*)(CURL *)> handle(curl_easy_init(), curl_easy_cleanup);
-    if (!handle)
+    if (!m_handle)
+        m_handle.reset(curl_easy_init());
+    if (!m_handle)
         fail("could not start the HTTP client");
-    CURL *curl = handle.get();
+    CURL *curl = m_handle.get();
+    // Options are per call; the connection, TLS session and DNS cache stay.
+    // Reset again on the way out: the handle must not keep pointers into
+    // this call's buffers.
+    curl_easy_reset(curl);
+    const std::unique_ptr<CURL, void (*)(CURL *)> resetAfter(curl, curl_easy_reset);
 
     HeaderList headers;
     for (const auto &[name, value] : call.headers)
@@ -142,7 +212,8 @@ HttpAnswer HttpTransport::send(const HttpCall &call) const
 
     HttpAnswer answer;
     const std::chrono::seconds callDeadline = deadline(call.deadline);
-    Transfer transfer { answer.content, std::chrono::steady_clock::now() + callDeadline };
+    Transfer transfer { answer.content, std::chrono::steady_clock::now() + callDeadline,
+        call.mayResend };
     char errorText[CURL_ERROR_SIZE] = {};
     const long seconds = long(m_timeout.count());
     const QByteArray caFile = m_caFile.toLocal8Bit();
@@ -171,8 +242,10 @@ HttpAnswer HttpTransport::send(const HttpCall &call) const
         failTooLarge();
     if (transfer.pastDeadline)
         failDeadline(callDeadline);
+    if (transfer.resendRefused)
+        throw NoAnswer(failureText("Empty reply from server"));
     if (result != CURLE_OK)
-        fail(errorText[0] ? errorText : curl_easy_strerror(result));
+        failTransfer(result, errorText);
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/store/HttpTransport.h"
+#include "exchange/store/Retries.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +20,13 @@ public:
     {
     }
 
-    void setBaseUrl(const QString &url) { m_baseUrl = url; }
+    // A new address gets a new connection.
+    void setBaseUrl(const QString &url)
+    {
+        if (url != m_baseUrl)
+            m_transport.release();
+        m_baseUrl = url;
+    }
     const QString &baseUrl() const { return m_baseUrl; }
 
     // Without one, calls go out unsigned.
@@ -27,9 +34,14 @@ public:
     OAuth1Authenticator *authenticator() const { return m_authenticator; }
 
     HttpTransport &transport() { return m_transport; }
+    Retries &retries() { return m_retries; }
+
+    // Closes the connection kept for the run.
+    void endRun() { m_transport.release(); }
 
 private:
     QString m_baseUrl;
     OAuth1Authenticator *m_authenticator;
     HttpTransport m_transport;
+    Retries m_retries;
 };

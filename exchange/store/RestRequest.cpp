@@ -1,6 +1,7 @@
 #include "exchange/store/RestRequest.h"
 
 #include "exchange/Error.h"
+#include "exchange/convert/JsonValue.h"
 #include "exchange/store/OAuth1.h"
 #include "exchange/store/ResponseAdapter.h"
 #include "exchange/store/RestClient.h"
@@ -28,6 +29,7 @@ RestRequest::RestRequest(
     : m_client(client)
     , m_method(method)
     , m_resource(resource)
+    , m_resend(method == RestMethod::Post ? Resend::Never : Resend::Safe)
     , m_response(response)
 {
 }
@@ -77,10 +79,11 @@ QString RestRequest::url() const
     return url;
 }
 
-void RestRequest::execute()
+// Each try is signed anew: the store refuses a nonce it has seen.
+HttpCall RestRequest::signedCall() const
 {
     const QUrl target(url());
-    HttpCall call { methodName(), target.toEncoded(), {}, {}, m_deadline };
+    HttpCall call { methodName(), target.toEncoded(), {}, {}, m_deadline, safeToResend() };
     call.headers.emplaceBack("Accept", RestClient::accept);
     call.headers.emplaceBack("Accept-Charset", RestClient::acceptCharset);
 
@@ -96,8 +99,32 @@ void RestRequest::execute()
     if (const OAuth1Authenticator *oauth = m_client.authenticator())
         call.headers.emplaceBack("Authorization",
             oauth->authorization(QString::fromLatin1(call.method), target, query).toUtf8());
+    return call;
+}
 
-    const HttpAnswer answer = m_client.transport().send(call);
+bool RestRequest::safeToResend() const
+{
+    if (m_resend != Resend::UnlessItCreates)
+        return m_resend == Resend::Safe;
+    for (const RestParam &param : m_params) {
+        if (param.kind != ParamKind::Body)
+            continue;
+        try {
+            const JsonValue batch = JsonValue::parse(param.value);
+            const JsonValue *creates = batch.member(QStringLiteral("create"));
+            return !creates || creates->size() == 0;
+        } catch (const Error &) {
+            return false; // what it holds is unknown
+        }
+    }
+    return true;
+}
+
+void RestRequest::execute()
+{
+    const HttpAnswer answer
+        = m_client.retries().run([this] { return m_client.transport().send(signedCall()); },
+            [this] { return safeToResend(); });
     m_response.store(answer);
     if (answer.status >= 300 && m_onProtocolError)
         m_onProtocolError(*this);

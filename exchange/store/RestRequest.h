@@ -15,6 +15,10 @@ enum class RestMethod { Get, Post, Put };
 // Query parameters go into the URL; a body parameter is sent as the JSON body.
 enum class ParamKind { Query, Body };
 
+// Whether a call may go again after a server error or no answer, when the
+// store may have done it already: a create would be made twice.
+enum class Resend { Safe, Never, UnlessItCreates };
+
 struct RestParam {
     QString name;
     QString value;
@@ -48,6 +52,10 @@ public:
     void setDeadline(CallDeadline deadline) { m_deadline = deadline; }
     CallDeadline deadline() const { return m_deadline; }
 
+    // Safe for GET and PUT, Never for POST, unless set. UnlessItCreates reads
+    // the body as a batch: safe while its "create" list is empty.
+    void setResend(Resend resend) { m_resend = resend; }
+
     void setProtocolErrorHandler(ProtocolErrorHandler handler)
     {
         m_onProtocolError = std::move(handler);
@@ -57,18 +65,23 @@ public:
     // Base URL, resource, suffix and the query parameters in list order.
     QString url() const;
 
-    // Signs and sends the call, stores the answer in the response and has its
-    // adapter rebuild the table. An error status is reported to the handler,
-    // not raised; a failed transfer or a non-JSON answer raises Error.
+    // Signs and sends the call, again as the client's retries allow, stores
+    // the last answer in the response and has its adapter rebuild the table.
+    // An error status is reported to the handler, not raised; a failed
+    // transfer or a non-JSON answer raises Error.
     void execute();
 
 private:
+    HttpCall signedCall() const;
+    bool safeToResend() const;
+
     RestClient &m_client;
     RestMethod m_method;
     QString m_resource;
     QString m_resourceSuffix;
     QList<RestParam> m_params;
     CallDeadline m_deadline = CallDeadline::Ordinary;
+    Resend m_resend;
     RestResponse &m_response;
     ProtocolErrorHandler m_onProtocolError;
 };

@@ -50,6 +50,9 @@ StoreObjects::StoreObjects(const RestRequest::ProtocolErrorHandler &onProtocolEr
     // A picture or 99 products take a while to send and for the store to take in.
     rqsProductImage.setDeadline(CallDeadline::Long);
     rqsProductsBatch.setDeadline(CallDeadline::Long);
+    // Putting an order on hold twice leaves it on hold.
+    rqsOrderUpdate.setResend(Resend::Safe);
+    rqsProductsBatch.setResend(Resend::UnlessItCreates);
 
     for (RestRequest *request :
         { &rqsCategories, &rqsCategoriesCreate, &rqsCategoriesUpdate, &rqsProducts,

@@ -63,6 +63,7 @@ protected:
         dm = new Tdm;
         dm->restClient.transport().setDeadline(CallDeadline::Ordinary, 1s);
         dm->restClient.transport().setDeadline(CallDeadline::Long, 1s);
+        dm->restClient.retries().setWait([](std::chrono::seconds) {}); // repeats go at once
         pointSettingsAtTestServers();
     }
 

@@ -25,6 +25,7 @@ void CatalogRun::SetUp()
     m_dm = std::make_unique<Tdm>();
     dm = m_dm.get();
     dm->setReporter(&reporter);
+    dm->restClient.retries().setWait([](std::chrono::seconds) {}); // repeats go at once
     SettingsTable &settings = dm->cdsSettings;
     settings.loadFromFile(QStringLiteral(INTEGRADOR_TEST_DATA "/settings/no-rows.xml"));
     settings.edit();

@@ -55,6 +55,28 @@ TEST_F(IntegrateTest, CompletedRunClosesWhatItOpenedAndKeepsTheProductIndex)
     EXPECT_EQ(batches().size(), 1u);
 }
 
+// Every call of a run goes over the connection the run opened; the next run
+// opens its own.
+TEST_F(IntegrateTest, ARunKeepsOneConnectionForAllItsCalls)
+{
+    store.addCategory({ { "name", "Bebidas" }, { "slug", "3" } });
+    addGroup(3, QStringLiteral("Bebidas"));
+    addSubgroup(3, 7, QStringLiteral("Refrigerantes"));
+    addGroup(4, QStringLiteral("Limpeza"));
+    addSubgroup(4, 8, QStringLiteral("Sabões"));
+    for (int id : { 42, 43, 44 })
+        addProduct(id, QStringLiteral("Produto %1").arg(id), 3, 7);
+
+    integrate();
+    EXPECT_GE(calls().size(), 7u); // indexes, four categories, the batch
+    EXPECT_LE(store.acceptedConnections(), 2u);
+
+    const std::size_t before = store.acceptedConnections();
+    integrate();
+    EXPECT_GE(store.acceptedConnections() - before, 1u);
+    EXPECT_LE(store.acceptedConnections() - before, 2u);
+}
+
 TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
 {
     addGroup(3, QStringLiteral("Bebidas"));
@@ -64,9 +86,18 @@ TEST_F(IntegrateTest, ErrorInTheCategoryPushEndsTheRunBeforeTheProducts)
 
     EXPECT_EQ(failure(), QStringLiteral("Response content is not valid JSON"));
 
-    EXPECT_EQ(calls(),
-        (std::vector<std::string> { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku",
-            "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug" }));
+    // The page is asked for again while the store says it is busy.
+    std::vector<std::string> expected { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku" };
+    expected.insert(expected.end(), 1 + Retries::busyRepeats,
+        "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug");
+    EXPECT_EQ(calls(), expected);
+    EXPECT_EQ(reporter.logLines().filter(QStringLiteral("A loja pediu para esperar")),
+        (QStringList {
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 1 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 2 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 4 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 8 s."),
+            QStringLiteral("A loja pediu para esperar (HTTP 503); nova tentativa em 16 s.") }));
     EXPECT_TRUE(dm->conection.connected()); // no clean-up
     EXPECT_EQ(reporter.statusLine(), QStringLiteral("Buscando as Categorias"));
 }

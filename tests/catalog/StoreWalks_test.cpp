@@ -55,13 +55,13 @@ TEST_F(StoreWalksTest, ListTheStoreDoesNotGiveWholeEndsTheRunBeforeAnythingIsSen
         std::function<void(localstore::Faults &)> faults;
         QString message;
     } cases[] = {
-        { "500 on the second category page",
+        { "500 on the second category page, and on every repeat",
             [](localstore::Faults &faults) {
                 faults.add("GET", categoriesPath, Fault::delayBy({}), 1);
                 faults.add("GET", categoriesPath,
                     Fault::respond(500,
                         R"({"code":"internal_server_error","message":"Erro crítico.","data":{"status":500}})"),
-                    1);
+                    1 + Retries::failureRepeats);
             },
             QStringLiteral(
                 "A loja recusou a página 2 da lista de categorias (código 500: Erro crítico.).")

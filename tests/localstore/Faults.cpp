@@ -11,6 +11,13 @@ Fault Fault::respond(int status, std::string body, std::string contentType)
     return fault;
 }
 
+Fault Fault::withHeader(std::string name, std::string value) const
+{
+    Fault fault = *this;
+    fault.headers.emplace_back(std::move(name), std::move(value));
+    return fault;
+}
+
 Fault Fault::htmlPage(int status, std::string html)
 {
     return respond(status, std::move(html), "text/html; charset=UTF-8");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace localstore {
@@ -21,10 +22,13 @@ struct Fault {
     std::chrono::milliseconds delay { 0 }; // for Drip: between two bytes
     std::size_t bytes = 0; // Flood
     bool declaredLength = false; // Flood
+    std::vector<std::pair<std::string, std::string>> headers; // Respond
 
     // This status and body instead of the store's answer.
     static Fault respond(
         int status, std::string body, std::string contentType = "application/json; charset=UTF-8");
+    // This fault's answer with one more header ("Retry-After", say).
+    Fault withHeader(std::string name, std::string value) const;
     // An HTML page, as a hosting firewall or an error page answers.
     static Fault htmlPage(int status, std::string html);
     // The "are you human" page a hosting firewall puts before the store (503).

@@ -30,6 +30,7 @@ Journal::Journal(const std::string &path)
 std::uint64_t Journal::arrive()
 {
     const std::lock_guard lock(m_mutex);
+    ++m_unrecorded;
     return ++m_arrivals;
 }
 
@@ -52,6 +53,14 @@ void Journal::record(JournalEntry entry)
     const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.arrival,
         [](std::uint64_t arrival, const JournalEntry &e) { return arrival < e.arrival; });
     m_entries.insert(at, std::move(entry));
+    if (--m_unrecorded == 0)
+        m_recorded.notify_all();
+}
+
+void Journal::awaitRecorded() const
+{
+    std::unique_lock lock(m_mutex);
+    m_recorded.wait(lock, [this] { return m_unrecorded == 0; });
 }
 
 std::vector<JournalEntry> Journal::entries() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <mutex>
@@ -37,6 +38,9 @@ public:
     // The request once answered (or dropped).
     void record(JournalEntry entry);
     std::vector<JournalEntry> entries() const;
+    // Returns once every request that came in is recorded: a client sees a
+    // dropped connection before the store has written its entry.
+    void awaitRecorded() const;
     std::size_t size() const;
     void clear();
 
@@ -44,6 +48,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<JournalEntry> m_entries; // by arrival
     std::uint64_t m_arrivals = 0;
+    std::size_t m_unrecorded = 0;
+    mutable std::condition_variable m_recorded;
     std::ofstream m_file;
 };
 

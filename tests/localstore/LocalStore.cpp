@@ -1,5 +1,6 @@
 #include "localstore/LocalStore.h"
 
+#include "localstore/ConnectionCount.h"
 #include "localstore/ConnectionDrop.h"
 #include "localstore/FieldFilter.h"
 #include "localstore/PercentEncoding.h"
@@ -79,6 +80,13 @@ void LocalStore::start()
     m_server = std::make_unique<httplib::Server>();
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         serve(request, response);
+    };
+    // Apache's defaults: a connection serves up to 100 requests and stays
+    // open 5 s after the last.
+    m_server->set_keep_alive_max_count(100);
+    m_server->set_keep_alive_timeout(5);
+    m_server->new_task_queue = [this, queue = m_server->new_task_queue] {
+        return new ConnectionCount(std::unique_ptr<httplib::TaskQueue>(queue()), m_accepted);
     };
     m_server->Get(".*", handler)
         .Post(".*", handler)
@@ -237,6 +245,8 @@ bool LocalStore::applyFault(const httplib::Request &request, httplib::Response &
         return true;
     case Fault::Kind::Respond:
         response.status = fault->status;
+        for (const auto &[name, value] : fault->headers)
+            response.set_header(name, value);
         response.set_content(fault->body, fault->contentType);
         return true;
     case Fault::Kind::Drip:

@@ -69,6 +69,8 @@ public:
     Journal &journal() { return m_journal; }
     Faults &faults() { return m_faults; }
     void setLatency(std::chrono::milliseconds latency) { m_latencyMs = latency.count(); }
+    // TCP connections accepted since the store was made.
+    std::size_t acceptedConnections() const { return m_accepted; }
 
 private:
     void serve(const httplib::Request &request, httplib::Response &response);
@@ -87,6 +89,7 @@ private:
     Faults m_faults;
     std::atomic<long long> m_latencyMs;
     std::atomic<bool> m_stopping = false; // ends answers still dripping
+    std::atomic<std::size_t> m_accepted = 0;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

@@ -135,6 +135,18 @@ TEST_F(OrderRunTest, ImportsAnOrderWithItsCustomerItemsAndFeeThenPutsItOnHold)
     EXPECT_FALSE(dm->conection.connected());
 }
 
+TEST_F(OrderRunTest, ARunKeepsOneConnectionForAllItsCalls)
+{
+    for (int i = 0; i < 3; ++i)
+        threeLineOrder();
+
+    EXPECT_EQ(runOrders(), QString());
+
+    EXPECT_EQ(fetches(), 1);
+    EXPECT_EQ(statusChanges().size(), 3);
+    EXPECT_LE(store.acceptedConnections(), 2u);
+}
+
 TEST_F(OrderRunTest, HandsTheBillingToTheCustomerAsTheStoreSentItAndKeepsItsTextsAsData)
 {
     addOrder({ { "billing",
@@ -180,9 +192,10 @@ TEST_F(OrderRunTest, AnOrderAlreadyImportedOnlyGetsItsStatusChangeAgain)
 {
     const int first = threeLineOrder();
     const int second = threeLineOrder();
-    // The newest comes first: the status change of `second` fails.
+    // The newest comes first: the status change of `second` fails, repeats included.
     store.faults().add("POST", orderPath,
-        Fault::respond(500, R"({"code":"internal_server_error","message":"Erro."})"), 1);
+        Fault::respond(500, R"({"code":"internal_server_error","message":"Erro."})"),
+        1 + Retries::failureRepeats);
     EXPECT_EQ(runOrders(), QString());
     EXPECT_EQ(storeStatus(second), "processing");
     EXPECT_EQ(storeStatus(first), "on-hold");
@@ -489,12 +502,15 @@ TEST_F(OrderRunTest, AFetchTheStoreRefusesEndsTheRunBeforeAnyOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        store.faults().add("GET", ordersPath, c.fault, 1);
+        // A busy store is asked again; only an answer that stays refuses the fetch.
+        store.faults().clear();
+        store.faults().add("GET", ordersPath, c.fault, localstore::Faults::always);
         EXPECT_EQ(runOrders(), c.message);
         EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
         EXPECT_TRUE(statusChanges().isEmpty());
     }
-    store.faults().add("GET", ordersPath, Fault::dropConnection(), 1);
+    store.faults().clear();
+    store.faults().add("GET", ordersPath, Fault::dropConnection(), localstore::Faults::always);
     EXPECT_TRUE(runOrders().startsWith(QStringLiteral("REST request failed: ")));
     EXPECT_EQ(count(QStringLiteral("tb_pessoa")), 0);
 }
@@ -637,8 +653,10 @@ TEST_F(OrderRunTest, AStatusChangeLostAfterTheCommitEndsTheRunAndIsNotImportedTw
     const Fault faults[] = { Fault::dropConnection(), Fault::applyThenDrop() };
     for (const Fault &fault : faults) {
         const int order = threeLineOrder();
-        store.faults().add("POST", orderPath, fault, 1);
+        // Lost on every repeat too.
+        store.faults().add("POST", orderPath, fault, localstore::Faults::always);
         EXPECT_TRUE(runOrders().startsWith(QStringLiteral("REST request failed: ")));
+        store.faults().clear();
         EXPECT_TRUE(summary().startsWith(QStringLiteral("Resumo: 1 pedido importado")));
         EXPECT_EQ(headers(order), QStringLiteral("1"));
         EXPECT_EQ(storeStatus(order), fault.kind == Fault::Kind::Drop ? "processing" : "on-hold");

@@ -56,6 +56,7 @@ OrderTest::OrderTest(TestDb::Engine engine)
     settings.setValue(QStringLiteral("empresa_id"), empresa);
     settings.post();
     m_holder.setReporter(&reporter);
+    m_holder.restClient.retries().setWait([](std::chrono::seconds) {}); // repeats go at once
     dm = &m_holder;
 }
 

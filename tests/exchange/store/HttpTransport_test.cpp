@@ -2,6 +2,7 @@
 #include "TestCertificate.h"
 #include "exchange/Error.h"
 #include "exchange/store/HttpTransport.h"
+#include "exchange/store/RestClient.h"
 #include "localstore/LocalStore.h"
 #include "support/SilentListener.h"
 
@@ -18,7 +19,7 @@ HttpCall call(const QByteArray &method, const QString &url, const QByteArray &bo
 }
 
 // The message of the Error that the call ends with; empty when it succeeds.
-QString failureOf(const HttpTransport &transport, const HttpCall &call)
+QString failureOf(HttpTransport &transport, const HttpCall &call)
 {
     try {
         transport.send(call);
@@ -28,7 +29,7 @@ QString failureOf(const HttpTransport &transport, const HttpCall &call)
     return {};
 }
 
-void expectRestFailure(const HttpTransport &transport, const HttpCall &call)
+void expectRestFailure(HttpTransport &transport, const HttpCall &call)
 {
     try {
         transport.send(call);
@@ -132,12 +133,42 @@ TEST(HttpTransport, TlsCertificateIsAlwaysChecked)
     stub.start();
     const HttpCall get = call("GET", stub.baseUrl() + QStringLiteral("/wp-json"));
 
-    expectRestFailure(HttpTransport(), get);
+    HttpTransport untrusting;
+    expectRestFailure(untrusting, get);
     EXPECT_TRUE(stub.seen().empty());
 
     HttpTransport trusting;
     trusting.setCaFileForTests(pem);
     EXPECT_EQ(trusting.send(get).status, 200);
+}
+
+// Calls share the kept connection; releasing it, or a new store address, opens
+// another.
+TEST(HttpTransport, CallsGoOverOneConnectionUntilItIsReleased)
+{
+    localstore::LocalStore store;
+    store.start();
+    localstore::LocalStore other;
+    other.start();
+    const QString url = QString::fromStdString(store.baseUrl()) + QStringLiteral("/wp-json");
+    RestClient client;
+    HttpTransport &transport = client.transport();
+    client.setBaseUrl(QString::fromStdString(store.baseUrl()));
+
+    for (const char *method : { "GET", "PUT", "POST", "GET" })
+        transport.send(call(method, url, "{}"));
+    EXPECT_EQ(store.acceptedConnections(), 1u);
+
+    client.endRun();
+    transport.send(call("GET", url));
+    client.setBaseUrl(QString::fromStdString(store.baseUrl()));
+    transport.send(call("GET", url));
+    EXPECT_EQ(store.acceptedConnections(), 2u);
+
+    // Whatever the next call's address, the old connection is gone.
+    client.setBaseUrl(QString::fromStdString(other.baseUrl()));
+    transport.send(call("GET", url));
+    EXPECT_EQ(store.acceptedConnections(), 3u);
 }
 
 TEST(HttpTransport, ACallThatOutlastsItsDeadlineIsCutOffNamingIt)

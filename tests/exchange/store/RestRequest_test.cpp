@@ -26,6 +26,7 @@ protected:
         oauth.setConsumerKey(QStringLiteral("ck_test"));
         oauth.setConsumerSecret(QStringLiteral("cs_test"));
         client.setBaseUrl(stub.baseUrl());
+        client.retries().setWait([](std::chrono::seconds) {}); // repeats go at once
         request.addParam(QStringLiteral("per_page"), QStringLiteral("100"), ParamKind::Query);
         request.setProtocolErrorHandler([this](const RestRequest &sender) {
             handlerSaw.push_back(sender.response().statusCode());
