@@ -1,10 +1,10 @@
 #include "catalog/StoreListWalk.h"
 
 #include "exchange/Error.h"
-#include "exchange/convert/JsonValue.h"
 #include "exchange/convert/MemTable.h"
 #include "exchange/store/RestRequest.h"
 #include "exchange/store/RestResponse.h"
+#include "exchange/store/StoreMessage.h"
 
 #include <QStringList>
 
@@ -22,15 +22,10 @@ bool isList(const QString &content)
     return text.startsWith(QLatin1Char('['));
 }
 
-QString storeMessage(const QString &content)
+QString messageSuffix(const QString &content)
 {
-    try {
-        const JsonValue answer = JsonValue::parse(content);
-        const JsonValue *message = answer.member(QStringLiteral("message"));
-        return message ? QStringLiteral(": ") + message->text() : QString();
-    } catch (const Error &) {
-        return {};
-    }
+    const std::optional<QString> message = errorObjectMessage(content);
+    return message ? QStringLiteral(": ") + *message : QString();
 }
 
 void checkAnswer(const RestResponse &response, const QString &what, int number)
@@ -40,7 +35,7 @@ void checkAnswer(const RestResponse &response, const QString &what, int number)
                         .arg(number)
                         .arg(what)
                         .arg(response.statusCode())
-                        .arg(storeMessage(response.content()))
+                        .arg(messageSuffix(response.content()))
             + stopped);
     if (!isList(response.content()))
         throw Error(QStringLiteral("A loja não respondeu com uma lista à página %1 da lista de %2.")

@@ -118,14 +118,6 @@ bool rolledBack()
     }
 }
 
-void rollbackQuietly()
-{
-    try {
-        dm->conection.rollback();
-    } catch (const Error &) {
-    }
-}
-
 Error connectionLost(const QString &id, const Error &cause)
 {
     return Error(QStringLiteral("A conexão com o ERP caiu durante o pedido %1; nada dele ficou "
@@ -172,7 +164,7 @@ void importOrder(
         summary.add(result);
         return;
     } catch (...) {
-        rollbackQuietly();
+        dm->conection.rollbackQuietly();
         throw;
     }
     orderStep(OrderStep::Committed);

@@ -3,28 +3,11 @@
 #include "data/Tdm.h"
 #include "exchange/Error.h"
 #include "exchange/convert/JsonRows.h"
+#include "exchange/store/StoreMessage.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
-
-// The store's own message when the answer carries one, else the start of its
-// text (an HTML page without its tags).
-QString storeMessage(const QString &content)
-{
-    try {
-        const JsonValue answer = JsonValue::parse(content);
-        if (const JsonValue *message
-            = answer.isObject() ? answer.member(QStringLiteral("message")) : nullptr;
-            message && message->kind() == JsonValue::Kind::String)
-            return message->text();
-    } catch (const Error &) {
-    }
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    const QString text = QString(content).remove(tags).simplified();
-    return text.isEmpty() ? QStringLiteral("resposta vazia") : text.left(200);
-}
 
 // The answer becomes rows only once it is known to be a list of orders: an
 // error object would become a row of its own, and an error page that is not

@@ -97,14 +97,6 @@ void insertHeader(int key, const QString &pedido, const QString &usuario, double
 
 // The header is lost with the transaction anyway; a rollback that fails on
 // a lost connection has nothing left to undo.
-void rollbackQuietly()
-{
-    try {
-        dm->conection.rollback();
-    } catch (const Error &) {
-    }
-}
-
 } // namespace
 
 QString AddPedido(const QString &pedido, const QString & /*mesa*/, const QString &usuario,
@@ -122,7 +114,7 @@ QString AddPedido(const QString &pedido, const QString & /*mesa*/, const QString
         if (!ownTransaction)
             throw;
         logLine(QStringLiteral("Cadastrando Pedido: ") + e.message());
-        rollbackQuietly();
+        dm->conection.rollbackQuietly();
         return {};
     }
 }

@@ -191,14 +191,6 @@ void writeItem(const QString &pevId, const QString &produto, const QString &obs,
         insertComplements(item, complementos);
 }
 
-void rollbackQuietly()
-{
-    try {
-        dm->conection.rollback();
-    } catch (const Error &) {
-    }
-}
-
 } // namespace
 
 bool InseriItem(const QString &PEV_ID, const QString &produto, const QString &obs,
@@ -225,7 +217,7 @@ bool InseriItem(const QString &PEV_ID, const QString &produto, const QString &ob
     } catch (const Error &e) {
         logLine(QStringLiteral("Inserindo item:") + e.message());
         if (ownTransaction)
-            rollbackQuietly();
+            connection.rollbackQuietly();
         else
             connection.rollbackToSavepoint(savepointName);
         return false;

@@ -201,6 +201,14 @@ void FbConnection::rollback()
     });
 }
 
+void FbConnection::rollbackQuietly()
+{
+    try {
+        rollback();
+    } catch (const Error &) {
+    }
+}
+
 bool FbConnection::inTransaction() const
 {
     return d->transaction != nullptr;

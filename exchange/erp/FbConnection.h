@@ -48,6 +48,9 @@ public:
     // Error when no transaction is open.
     void commit();
     void rollback();
+    // For clean-up after another error: a failed rollback (a lost connection)
+    // is not reported, and the transaction is gone either way.
+    void rollbackQuietly();
     bool inTransaction() const;
     void savepoint(const QString &name);
     void releaseSavepoint(const QString &name);

@@ -80,10 +80,10 @@ QString RestRequest::url() const
 }
 
 // Each try is signed anew: the store refuses a nonce it has seen.
-HttpCall RestRequest::signedCall() const
+HttpCall RestRequest::signedCall(bool mayResend) const
 {
     const QUrl target(url());
-    HttpCall call { methodName(), target.toEncoded(), {}, {}, m_deadline, safeToResend() };
+    HttpCall call { methodName(), target.toEncoded(), {}, {}, m_deadline, mayResend };
     call.headers.emplaceBack("Accept", RestClient::accept);
     call.headers.emplaceBack("Accept-Charset", RestClient::acceptCharset);
 
@@ -122,9 +122,10 @@ bool RestRequest::safeToResend() const
 
 void RestRequest::execute()
 {
-    const HttpAnswer answer
-        = m_client.retries().run([this] { return m_client.transport().send(signedCall()); },
-            [this] { return safeToResend(); });
+    // Read once: a batch body holds up to 99 products.
+    const bool mayResend = safeToResend();
+    const HttpAnswer answer = m_client.retries().run(
+        [this, mayResend] { return m_client.transport().send(signedCall(mayResend)); }, mayResend);
     m_response.store(answer);
     if (answer.status >= 300 && m_onProtocolError)
         m_onProtocolError(*this);

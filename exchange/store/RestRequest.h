@@ -72,7 +72,7 @@ public:
     void execute();
 
 private:
-    HttpCall signedCall() const;
+    HttpCall signedCall(bool mayResend) const;
     bool safeToResend() const;
 
     RestClient &m_client;

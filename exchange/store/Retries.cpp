@@ -42,7 +42,7 @@ Retries::Retries()
 {
 }
 
-HttpAnswer Retries::run(const Attempt &attempt, const std::function<bool()> &repeatable) const
+HttpAnswer Retries::run(const Attempt &attempt, bool repeatable) const
 {
     int busyRepeat = 0;
     int failureRepeat = 0;
@@ -51,7 +51,7 @@ HttpAnswer Retries::run(const Attempt &attempt, const std::function<bool()> &rep
         try {
             answer = attempt();
         } catch (const NoAnswer &e) {
-            if (failureRepeat == failureRepeats || !repeatable())
+            if (failureRepeat == failureRepeats || !repeatable)
                 throw;
             pause(backoff(failureRepeat++),
                 QStringLiteral("A loja não respondeu (%1)").arg(e.message()));
@@ -63,7 +63,7 @@ HttpAnswer Retries::run(const Attempt &attempt, const std::function<bool()> &rep
             continue;
         }
         if (answer.status >= 500 && !busy(answer.status) && failureRepeat < failureRepeats
-            && repeatable()) {
+            && repeatable) {
             pause(backoff(failureRepeat++),
                 QStringLiteral("A loja falhou (HTTP %1)").arg(answer.status));
             continue;

@@ -33,7 +33,8 @@ public:
     // The answer of the last attempt made, or the NoAnswer of the last one
     // when none answered. Any other Error (an answer too large, a redirect, a
     // certificate refused) ends it at once: a new try would meet the same.
-    HttpAnswer run(const Attempt &attempt, const std::function<bool()> &repeatable) const;
+    // Without `repeatable` only a busy store (429, 503) gets another try.
+    HttpAnswer run(const Attempt &attempt, bool repeatable) const;
 
 private:
     void pause(std::chrono::seconds wait, const QString &reason) const;
