@@ -20,16 +20,24 @@ void print(std::FILE *out, const QString &text)
     std::fputs(text.toUtf8().constData(), out);
 }
 
-// The settings check comes first, on its own, so that a run that cannot even
-// start (settings incomplete, database or store unreachable) is told apart
-// from one that failed along the way.
+// A run whose settings check failed (settings incomplete, database or store
+// unreachable) could not even start: told apart from one that failed along
+// the way. The job runs the check itself, so it runs once.
 int runOnce(RunSchedule::Job job, Reporter &reporter)
 {
-    if (!reportingErrors(reporter, validate))
-        return ExitCode::cannotStart;
     reporter.status(startLine(job));
-    return reportingErrors(reporter, [job] { runJob(job); }) ? ExitCode::completed
-                                                             : ExitCode::jobFailed;
+    bool couldNotStart = false;
+    const bool completed = reportingErrors(reporter, [job, &couldNotStart] {
+        try {
+            runJob(job);
+        } catch (const SettingsCheckError &) {
+            couldNotStart = true;
+            throw;
+        }
+    });
+    if (completed)
+        return ExitCode::completed;
+    return couldNotStart ? ExitCode::cannotStart : ExitCode::jobFailed;
 }
 
 int runMode(RunMode mode, Reporter &reporter)

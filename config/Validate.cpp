@@ -22,18 +22,20 @@ QStringList connectionParams(const SettingsTable &settings)
     return lines;
 }
 
-void validate()
+namespace {
+
+void check()
 {
     // Pictures are written there later; a failure shows when they are.
     QDir::current().mkpath(QStringLiteral("imgs"));
 
     const SettingsTable &settings = dm->cdsSettings;
     if (settings.text(QStringLiteral("sgdb")).isEmpty())
-        throw Error(QStringLiteral("Configure o banco de dados."));
+        throw SettingsCheckError(QStringLiteral("Configure o banco de dados."));
     if (settings.text(QStringLiteral("woo_consumer_key")).isEmpty())
-        throw Error(QStringLiteral("Configure o acesso com WooCommerce."));
+        throw SettingsCheckError(QStringLiteral("Configure o acesso com WooCommerce."));
     if (settings.isNull(QStringLiteral("empresa_id")))
-        throw Error(QStringLiteral("Configure os parametros gerais."));
+        throw SettingsCheckError(QStringLiteral("Configure os parametros gerais."));
 
     dm->conection.close();
     dm->conection.params = connectionParams(settings);
@@ -48,4 +50,17 @@ void validate()
     dm->restClient.setBaseUrl(site);
     dm->Oauth1.setConsumerKey(settings.text(QStringLiteral("woo_consumer_key")));
     dm->Oauth1.setConsumerSecret(settings.text(QStringLiteral("woo_consumer_secret")));
+}
+
+} // namespace
+
+void validate()
+{
+    try {
+        check();
+    } catch (const SettingsCheckError &) {
+        throw;
+    } catch (const Error &e) {
+        throw SettingsCheckError(e.message());
+    }
 }

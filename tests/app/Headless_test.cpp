@@ -183,6 +183,19 @@ TEST_F(HeadlessTest, TheExitCodeTellsWhetherTheJobCouldStartAndWhetherItComplete
     }
 }
 
+TEST_F(HeadlessTest, TheSettingsCheckRunsOncePerRun)
+{
+    writeSettings(database(), storeUrl() + str("/wp-json/wc/v3"));
+
+    for (const char *option : { "--catalog", "--orders" }) {
+        SCOPED_TRACE(option);
+        const Finished finished = run(str(option));
+        EXPECT_EQ(finished.exitCode, 0) << finished.out.toStdString();
+        EXPECT_EQ(finished.out.count(str("inclui o caminho da API")), 1)
+            << finished.out.toStdString();
+    }
+}
+
 TEST_F(HeadlessTest, ASecondIntegratorInTheSameFolderIsRefusedUntilTheFirstEnds)
 {
     writeDemoSettings();
