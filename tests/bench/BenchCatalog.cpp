@@ -1,13 +1,18 @@
-// bench-catalog: one catalog run against the local store, timed.
+// bench-catalog: two catalog runs against the local store, timed.
 //   bench-catalog [--products N] [--store S] [--groups G] [--subgroups K]
 //                 [--latency-ms L] [--picture-kb P]
 // The ERP holds N web products with pictures of P KB (half of them unchanged
 // since the last run) in G groups of K subgroups; the store already holds S
-// products (SKUs 1..S) and the categories. Prints wall and CPU time, peak
-// memory, the store calls by route and, with latency, wall / (calls x latency).
+// products (SKUs 1..S) and the categories. The first push runs in a fresh
+// working folder; then about 1% of the catalog changes in the ERP (see
+// changeBenchErp) and a routine push follows in the same process and folder.
+// Prints for each run wall time, store calls by route and the connections the
+// store accepted; for the first, CPU time, memory, a timeline and, with
+// latency, wall / (calls x latency); for the routine push, the fewest calls it
+// could have made.
 
-#include "BenchOptions.h"
 #include "BenchErp.h"
+#include "BenchOptions.h"
 #include "BenchStore.h"
 #include "catalog/Integrate.h"
 #include "data/Reporter.h"
@@ -18,10 +23,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -134,14 +139,71 @@ long peakKb()
     return usage.ru_maxrss;
 }
 
-long totalCalls(const std::string &routes)
+struct RunFigures {
+    double wall = 0;
+    double cpu = 0;
+    BenchStoreReport store;
+};
+
+RunFigures timedRun(BenchStore &store)
 {
-    long total = 0;
-    std::istringstream lines(routes);
-    std::string line;
-    while (std::getline(lines, line))
-        total += std::stol(line.substr(line.rfind(' ') + 1));
-    return total;
+    RunFigures figures;
+    const double cpuBefore = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    integrate();
+    figures.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.cpu = cpuSeconds() - cpuBefore;
+    figures.store = store.report();
+    return figures;
+}
+
+long pagesOf(long rows)
+{
+    constexpr long perPage = 100;
+    return std::max(1L, (rows + perPage - 1) / perPage);
+}
+
+void printFirstPush(const Options &o, const RunFigures &run, const CountingReporter &reporter,
+    int indexed, double setupSeconds)
+{
+    std::printf("products %d, store %d, groups %d x %d, latency %d ms, pictures %d KB "
+                "(ERP set up in %.1f s)\n",
+        o.products, o.store, o.groups, o.subgroups, o.latencyMs, o.pictureKb, setupSeconds);
+    std::printf("wall %.2f s, integrator CPU %.2f s, peak memory %.1f MB, index %d rows, "
+                "report lines %ld, products refused %ld\n",
+        run.wall, run.cpu, double(peakKb()) / 1024.0, indexed, reporter.lines, reporter.failures);
+    std::printf("store calls %ld (the store's own picture fetches apart):\n%s", run.store.calls,
+        run.store.routes.c_str());
+    std::printf("timeline:\n%s\n", reporter.timeline.join(QLatin1Char('\n')).toUtf8().constData());
+    if (o.latencyMs > 0)
+        std::printf("first push: wall / (calls x latency) = %.3f (target at most 0.40)\n",
+            run.wall / (double(run.store.calls) * o.latencyMs / 1000.0));
+    std::printf(
+        "first push: connections per run = %ld (target at most 5)\n", run.store.connections);
+}
+
+// The fewest calls that send what changed: each index read once, one batch
+// per 99 products, one upload per picture, one call per category.
+void printRoutinePush(const RunFigures &first, const RunFigures &routine,
+    const BenchErpChanges &changes, const CountingReporter &reporter)
+{
+    const long productPages = pagesOf(first.store.products);
+    const long categoryPages = pagesOf(first.store.categories);
+    const long batches = (changes.products + 98) / 99;
+    const long minimum
+        = productPages + categoryPages + batches + changes.pictures + changes.categories;
+    std::printf("routine push (1%% changed): store calls = %ld (minimum %ld), wall = %.2f s "
+                "(target: calls at most %ld)\n",
+        routine.store.calls, minimum, routine.wall, minimum + 2);
+    std::printf("routine push minimum %ld = %ld product index pages + %ld category index pages "
+                "+ %ld batches of %d changed products + %d changed pictures + %d changed "
+                "categories\n",
+        minimum, productPages, categoryPages, batches, changes.products, changes.pictures,
+        changes.categories);
+    std::printf("routine push: products refused %ld, store calls by route:\n%s", reporter.failures,
+        routine.store.routes.c_str());
+    std::printf(
+        "routine push: connections per run = %ld (target at most 5)\n", routine.store.connections);
 }
 
 } // namespace
@@ -159,7 +221,8 @@ int main(int argc, char **argv)
         QDir::setCurrent(work.path());
         TestDb db;
         const auto setupStart = std::chrono::steady_clock::now();
-        fillBenchErp(db.params(), { o.products, o.groups, o.subgroups, o.pictureKb * 1024 });
+        const BenchErpSetup erp { o.products, o.groups, o.subgroups, o.pictureKb * 1024 };
+        fillBenchErp(db.params(), erp);
         // On disk before the run, as a real ERP and an earlier run leave them;
         // otherwise their write-back would be timed with the run.
         ::sync();
@@ -172,30 +235,19 @@ int main(int argc, char **argv)
         dm->setReporter(&reporter);
         configure(db, store.baseUrl());
 
-        const double cpuBefore = cpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        integrate();
-        const double wall
-            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = cpuSeconds() - cpuBefore;
-        const int indexed = dm->cdsProducts.recordCount();
+        const RunFigures first = timedRun(store);
+        printFirstPush(o, first, reporter, dm->cdsProducts.recordCount(), setupSeconds);
+        std::fflush(stdout);
+
+        const BenchErpChanges changes = changeBenchErp(db.params(), erp);
+        ::sync();
+        CountingReporter routineReporter;
+        dm->setReporter(&routineReporter);
+        const RunFigures routine = timedRun(store);
         dm->setReporter(nullptr);
         dm = nullptr;
-
-        const std::string routes = store.callsByRoute();
-        const long calls = totalCalls(routes);
-        std::printf("products %d, store %d, groups %d x %d, latency %d ms, pictures %d KB "
-                    "(ERP set up in %.1f s)\n",
-            o.products, o.store, o.groups, o.subgroups, o.latencyMs, o.pictureKb, setupSeconds);
-        std::printf("wall %.2f s, integrator CPU %.2f s, peak memory %.1f MB, index %d rows, "
-                    "report lines %ld, products refused %ld\n",
-            wall, cpu, double(peakKb()) / 1024.0, indexed, reporter.lines, reporter.failures);
-        std::printf("store calls %ld:\n%s", calls, routes.c_str());
-        std::printf(
-            "timeline:\n%s\n", reporter.timeline.join(QLatin1Char('\n')).toUtf8().constData());
-        if (o.latencyMs > 0)
-            std::printf(
-                "wall / (calls x latency) = %.3f\n", wall / (double(calls) * o.latencyMs / 1000.0));
+        printRoutinePush(first, routine, changes, routineReporter);
+        std::printf("peak memory over both runs %.1f MB\n", double(peakKb()) / 1024.0);
         // Removing the working folder of a big run takes a while.
         std::fflush(stdout);
         return 0;

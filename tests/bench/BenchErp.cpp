@@ -40,9 +40,10 @@ void keepCopy(int product, const QByteArray &bytes)
         throw std::runtime_error("cannot write " + file.fileName().toStdString());
 }
 
-class Inserter {
+// Runs one statement per row, committing every so many rows.
+class RowWriter {
 public:
-    Inserter(FbConnection &connection, const QString &sql)
+    RowWriter(FbConnection &connection, const QString &sql)
         : m_connection(connection)
         , m_query(connection)
     {
@@ -74,10 +75,10 @@ void fillBenchErp(const QStringList &params, const BenchErpSetup &setup)
     connection.params = params;
     connection.open();
     connection.startTransaction();
-    Inserter group(connection,
+    RowWriter group(connection,
         QStringLiteral("insert into tb_prod_grupo (pgru_id, pgru_empresa, pgru_descricao) "
                        "values (:p0, 1, :p1)"));
-    Inserter subgroup(connection,
+    RowWriter subgroup(connection,
         QStringLiteral("insert into tb_prod_sub_grupo (psgr_grupo, psgr_id, psgr_empresa, "
                        "psgr_descricao) values (:p0, :p1, 1, :p2)"));
     for (int g = 1; g <= setup.groups; ++g) {
@@ -87,12 +88,12 @@ void fillBenchErp(const QStringList &params, const BenchErpSetup &setup)
     }
 
     QDir::current().mkpath(QStringLiteral("imgs"));
-    Inserter product(connection,
+    RowWriter product(connection,
         QStringLiteral("insert into tb_produto (prd_id, prd_empresa, prd_descricao, "
                        "prd_preco_venda, prd_observacao, prd_obs_resumida, prd_peso_bruto, "
                        "prd_wordpress, prd_grupo, prd_subgrupo, prd_imagem) values (:p0, 1, :p1, "
                        "19.90, :p2, 'Resumo', 1.25, 'S', :p3, :p4, :p5)"));
-    Inserter stock(connection,
+    RowWriter stock(connection,
         QStringLiteral("insert into tb_produto_estoque (prde_produto, prde_empresa, prde_local, "
                        "prde_estoque, prde_estoque_nf) values (:p0, 1, 1, 12, 10)"));
     for (int p = 1; p <= setup.products; ++p) {
@@ -107,4 +108,44 @@ void fillBenchErp(const QStringList &params, const BenchErpSetup &setup)
     }
     connection.commit();
     connection.close();
+}
+
+BenchErpChanges changeBenchErp(const QStringList &params, const BenchErpSetup &setup)
+{
+    FbConnection connection;
+    connection.params = params;
+    connection.open();
+    connection.startTransaction();
+    BenchErpChanges changes;
+    RowWriter price(connection,
+        QStringLiteral("update tb_produto set prd_preco_venda = 21.90 where prd_id = :p0 and "
+                       "prd_empresa = 1"));
+    RowWriter newPicture(connection,
+        QStringLiteral(
+            "update tb_produto set prd_imagem = :p1 where prd_id = :p0 and prd_empresa = 1"));
+    for (int p = 100; p <= setup.products; p += 100) {
+        price.row({ p });
+        ++changes.products;
+        if (p % 500 == 0) {
+            newPicture.row({ p, picture(setup.products + p, setup.pictureBytes) });
+            ++changes.pictures;
+        }
+    }
+    if (setup.groups > 0) {
+        RowWriter group(connection,
+            QStringLiteral("update tb_prod_grupo set pgru_descricao = :p0 where pgru_id = 1 and "
+                           "pgru_empresa = 1"));
+        group.row({ QStringLiteral("Grupo 1 renomeado") });
+        ++changes.categories;
+    }
+    if (setup.groups > 0 && setup.subgroups > 0) {
+        RowWriter subgroup(connection,
+            QStringLiteral("update tb_prod_sub_grupo set psgr_descricao = :p0 where psgr_grupo "
+                           "= 1 and psgr_id = 1 and psgr_empresa = 1"));
+        subgroup.row({ QStringLiteral("Subgrupo 1-1 renomeado") });
+        ++changes.categories;
+    }
+    connection.commit();
+    connection.close();
+    return changes;
 }

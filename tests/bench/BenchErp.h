@@ -17,3 +17,15 @@ struct BenchErpSetup {
 
 // Fills the database that `params` opens.
 void fillBenchErp(const QStringList &params, const BenchErpSetup &setup);
+
+// What changeBenchErp changed, in counts.
+struct BenchErpChanges {
+    int products = 0;
+    int pictures = 0;
+    int categories = 0;
+};
+
+// A shop's day between two runs, about 1% of the catalog: the price of every
+// 100th product, the picture of every 500th (one in five of those), and the
+// names of group 1 and of its subgroup 1.
+BenchErpChanges changeBenchErp(const QStringList &params, const BenchErpSetup &setup);

@@ -21,14 +21,14 @@ void writeAll(int fd, const std::string &text)
     }
 }
 
-std::string readAll(int fd)
+// One line without its end; what is left when the other side closed.
+std::string readLine(int fd)
 {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, std::size_t(n));
-    return text;
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
 }
 
 localstore::Json seedFor(const BenchStoreSetup &setup)
@@ -52,24 +52,52 @@ localstore::Json seedFor(const BenchStoreSetup &setup)
     return { { "categories", categories }, { "products", products } };
 }
 
+const std::string uploadsPrefix = "/wp-content/uploads/";
+
 // "PUT /wp-json/wc/v3/products/categories/123" counts as ".../categories/<id>".
-std::string routesOf(localstore::Journal &journal)
+std::string routeOf(const localstore::JournalEntry &entry)
 {
     static const std::regex id("/\\d+(/|$)");
-    // The store fetching the pictures products name, one file each.
-    static const std::regex upload("^/wp-content/uploads/.*");
-    std::map<std::string, int> counts;
-    for (const localstore::JournalEntry &entry : journal.entries()) {
-        const std::string path
-            = std::regex_replace(entry.path, upload, "/wp-content/uploads/<file>");
-        ++counts[entry.method + ' ' + std::regex_replace(path, id, "/<id>$1")];
-    }
-    std::string text;
-    for (const auto &[route, count] : counts)
-        text += route + ' ' + std::to_string(count) + '\n';
-    return text;
+    if (entry.path.rfind(uploadsPrefix, 0) == 0)
+        return entry.method + ' ' + uploadsPrefix + "<file>";
+    return entry.method + ' ' + std::regex_replace(entry.path, id, "/<id>$1");
 }
 
+// Counts since the previous report, which the store's own totals do not give.
+class ReportMaker {
+public:
+    explicit ReportMaker(localstore::LocalStore &store)
+        : m_store(store)
+    {
+    }
+
+    std::string next()
+    {
+        m_store.journal().awaitRecorded();
+        std::map<std::string, long> routes;
+        long calls = 0;
+        for (const localstore::JournalEntry &entry : m_store.journal().entries()) {
+            ++routes[routeOf(entry)];
+            calls += entry.path.rfind(uploadsPrefix, 0) != 0;
+        }
+        m_store.journal().clear();
+        const std::size_t connections = m_store.acceptedConnections() - m_store.ownPictureFetches();
+        std::string text = "calls " + std::to_string(calls) + "\nconnections "
+            + std::to_string(connections - m_connections) + "\nproducts "
+            + std::to_string(m_store.productCount()) + "\ncategories "
+            + std::to_string(m_store.categoryCount()) + '\n';
+        m_connections = connections;
+        for (const auto &[route, count] : routes)
+            text += "route " + route + ' ' + std::to_string(count) + '\n';
+        return text + "end\n";
+    }
+
+private:
+    localstore::LocalStore &m_store;
+    std::size_t m_connections = 0;
+};
+
+// Answers a report for each "r" until the integrator closes its end.
 [[noreturn]] void serve(const BenchStoreSetup &setup, int commands, int answers)
 {
     try {
@@ -77,13 +105,15 @@ std::string routesOf(localstore::Journal &journal)
         config.consumerKey = BenchStore::consumerKey();
         config.consumerSecret = BenchStore::consumerSecret();
         config.latency = setup.latency;
+        config.journalWholeRequests = false;
         localstore::LocalStore store(config);
         store.seed(seedFor(setup));
         store.start();
         writeAll(answers, store.baseUrl() + '\n');
+        ReportMaker reporter(store);
         char command = 0;
-        if (::read(commands, &command, 1) == 1)
-            writeAll(answers, routesOf(store.journal()));
+        while (::read(commands, &command, 1) == 1)
+            writeAll(answers, reporter.next());
         store.stop();
     } catch (const std::exception &e) {
         writeAll(answers, std::string("error: ") + e.what() + '\n');
@@ -114,9 +144,7 @@ BenchStore::BenchStore(const BenchStoreSetup &setup)
     m_fromChild = answers[0];
 
     // The first line is the base URL, once the store accepts requests.
-    char c;
-    while (::read(m_fromChild, &c, 1) == 1 && c != '\n')
-        m_baseUrl += c;
+    m_baseUrl = readLine(m_fromChild);
     if (m_baseUrl.rfind("http", 0) != 0)
         throw std::runtime_error("the store did not start: " + m_baseUrl);
 }
@@ -124,7 +152,7 @@ BenchStore::BenchStore(const BenchStoreSetup &setup)
 BenchStore::~BenchStore()
 {
     if (m_toChild >= 0)
-        ::close(m_toChild); // a store still waiting stops without a report
+        ::close(m_toChild); // the store stops
     if (m_fromChild >= 0)
         ::close(m_fromChild);
     if (m_child > 0)
@@ -141,14 +169,26 @@ const char *BenchStore::consumerSecret()
     return "cs_89abcdef0123456789abcdef0123456789abcdef";
 }
 
-std::string BenchStore::callsByRoute()
+BenchStoreReport BenchStore::report()
 {
-    writeAll(m_toChild, "c");
-    std::string report = readAll(m_fromChild);
-    ::close(m_toChild);
-    ::close(m_fromChild);
-    m_toChild = m_fromChild = -1;
-    ::waitpid(m_child, nullptr, 0);
-    m_child = -1;
+    writeAll(m_toChild, "r");
+    BenchStoreReport report;
+    for (std::string line = readLine(m_fromChild); line != "end"; line = readLine(m_fromChild)) {
+        const std::size_t space = line.find(' ');
+        const std::string name = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (name == "route")
+            report.routes += value + '\n';
+        else if (name == "calls")
+            report.calls = std::stol(value);
+        else if (name == "connections")
+            report.connections = std::stol(value);
+        else if (name == "products")
+            report.products = std::stol(value);
+        else if (name == "categories")
+            report.categories = std::stol(value);
+        else
+            throw std::runtime_error("the store stopped: " + line);
+    }
     return report;
 }

@@ -6,11 +6,24 @@
 
 // The local store in a process of its own, so that the integrator's CPU time
 // and peak memory are its own. Forked before the integrator starts any thread.
+// Its journal keeps no request bodies.
 struct BenchStoreSetup {
     int products = 0; // SKUs "1" .. "products"
     int groups = 0;
     int subgroups = 0; // per group
     std::chrono::milliseconds latency { 0 };
+};
+
+// What the store received between two reports.
+struct BenchStoreReport {
+    // By route ("PUT /wp-json/wc/v3/products/batch 102"), one per line, the
+    // store's fetches of its own pictures as "GET /wp-content/uploads/<file>".
+    std::string routes;
+    long calls = 0; // the integrator's, without the store's own fetches
+    long connections = 0; // accepted from the integrator, likewise
+    // What the store holds at the report.
+    long products = 0;
+    long categories = 0;
 };
 
 class BenchStore {
@@ -24,9 +37,8 @@ public:
     static const char *consumerKey();
     static const char *consumerSecret();
 
-    // The calls received so far, by route ("PUT /wp-json/wc/v3/products/batch 102"),
-    // one per line; the store then stops.
-    std::string callsByRoute();
+    // Since the previous report (or the start); the next one counts anew.
+    BenchStoreReport report();
 
 private:
     pid_t m_child = -1;

@@ -36,6 +36,7 @@ public:
     int seed(const Json &fields);
 
     const Category *find(int id) const;
+    std::size_t size() const { return m_categories.size(); }
     // Where products sent without a category go; 0 when the store has none.
     int defaultId() const { return m_defaultId; }
     void countProduct(int id, int delta);

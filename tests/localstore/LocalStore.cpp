@@ -4,6 +4,7 @@
 #include "localstore/ConnectionDrop.h"
 #include "localstore/FieldFilter.h"
 #include "localstore/PercentEncoding.h"
+#include "localstore/RemoteFetch.h"
 #include "localstore/RequestBody.h"
 #include "localstore/Seed.h"
 #include "localstore/StreamedAnswers.h"
@@ -31,11 +32,13 @@ std::string queryOf(const httplib::Request &request)
     return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
 }
 
-JournalEntry entryFor(const httplib::Request &request)
+JournalEntry entryFor(const httplib::Request &request, bool whole)
 {
     JournalEntry entry;
     entry.method = request.method;
     entry.path = request.path;
+    if (!whole)
+        return entry;
     entry.query = queryOf(request);
     for (const auto &[name, value] : request.headers) {
         if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR"
@@ -65,6 +68,9 @@ LocalStore::LocalStore(StoreConfig config)
     if (!isWooKey(m_config.consumerKey, "ck_") || !isWooKey(m_config.consumerSecret, "cs_"))
         throw std::invalid_argument(
             "consumer key and secret must be ck_/cs_ followed by 40 hexadecimal digits");
+    m_state.context.fetch = [this](const std::string &url) {
+        return fetch(url);
+    };
 }
 
 LocalStore::~LocalStore()
@@ -85,6 +91,9 @@ void LocalStore::start()
     // open 5 s after the last.
     m_server->set_keep_alive_max_count(100);
     m_server->set_keep_alive_timeout(5);
+    // As Apache and nginx do: otherwise an answer written in two parts waits
+    // for the client's delayed acknowledgement, 40 ms on Linux.
+    m_server->set_tcp_nodelay(true);
     m_server->new_task_queue = [this, queue = m_server->new_task_queue] {
         return new ConnectionCount(std::unique_ptr<httplib::TaskQueue>(queue()), m_accepted);
     };
@@ -210,12 +219,27 @@ std::size_t LocalStore::productCount() const
     return locked([&] { return m_state.products.size(); });
 }
 
+std::size_t LocalStore::categoryCount() const
+{
+    return locked([&] { return m_state.categories.size(); });
+}
+
+// Under the store's lock, as the product routes call it.
+std::optional<std::string> LocalStore::fetch(const std::string &url)
+{
+    const std::string &own = m_state.context.baseUrl;
+    if (url.compare(0, own.size() + 1, own + "/") == 0)
+        ++m_ownFetches;
+    return fetchRemote(url);
+}
+
 // Latency, then a fault of the route, then the store; every request ends in the journal.
 void LocalStore::serve(const httplib::Request &request, httplib::Response &response)
 {
-    JournalEntry entry = entryFor(request);
+    JournalEntry entry = entryFor(request, m_config.journalWholeRequests);
     entry.arrival = m_journal.arrive();
-    sleepFor(m_latencyMs);
+    if (!isRemoteFetchAgent(request.get_header_value("User-Agent")))
+        sleepFor(m_latencyMs);
     if (!applyFault(request, response))
         answer(request, response);
     entry.status = response.status;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -65,14 +66,19 @@ public:
     Json productBySku(const std::string &sku) const;
     Json order(int id) const;
     std::size_t productCount() const;
+    std::size_t categoryCount() const;
 
     Journal &journal() { return m_journal; }
     Faults &faults() { return m_faults; }
     void setLatency(std::chrono::milliseconds latency) { m_latencyMs = latency.count(); }
-    // TCP connections accepted since the store was made.
+    // TCP connections accepted since the store was made, the store's own
+    // picture fetches among them.
     std::size_t acceptedConnections() const { return m_accepted; }
+    // Pictures the store fetched from itself, one connection each.
+    std::size_t ownPictureFetches() const { return m_ownFetches; }
 
 private:
+    std::optional<std::string> fetch(const std::string &url);
     void serve(const httplib::Request &request, httplib::Response &response);
     bool applyFault(const httplib::Request &request, httplib::Response &response);
     void answer(const httplib::Request &request, httplib::Response &response);
@@ -90,6 +96,7 @@ private:
     std::atomic<long long> m_latencyMs;
     std::atomic<bool> m_stopping = false; // ends answers still dripping
     std::atomic<std::size_t> m_accepted = 0;
+    std::atomic<std::size_t> m_ownFetches = 0;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

@@ -48,6 +48,9 @@ TEST_F(ProductRoutes, batchStoresWhatTheCatalogPushSendsAsWooCommerceWould)
     store.journal().clear();
     const Json answer = putBatch(R"({ "create": [)" + item("42", picture) + ", "
         + item("43", missing) + R"(], "update": []})");
+    EXPECT_EQ(store.ownPictureFetches(), 2u);
+    EXPECT_EQ(store.acceptedConnections() - store.ownPictureFetches(), 2u)
+        << "the client's upload and batch, each on a connection of its own";
     ASSERT_TRUE(answer.contains("create"));
     EXPECT_FALSE(answer.contains("update")) << "an empty list has no result list";
     const Json product = answer["create"][0];

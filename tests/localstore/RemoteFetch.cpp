@@ -4,6 +4,12 @@
 
 namespace localstore {
 
+namespace {
+
+const std::string agentPrefix = "WordPress/";
+
+} // namespace
+
 std::optional<std::string> fetchRemote(const std::string &url)
 {
     const std::string scheme = "http://";
@@ -15,10 +21,16 @@ std::optional<std::string> fetchRemote(const std::string &url)
     httplib::Client client(origin);
     client.set_connection_timeout(10);
     client.set_read_timeout(10);
-    const httplib::Result result = client.Get(path);
+    const httplib::Result result
+        = client.Get(path, { { "User-Agent", agentPrefix + "6.3; " + origin } });
     if (!result || result->status != 200)
         return std::nullopt;
     return result->body;
+}
+
+bool isRemoteFetchAgent(const std::string &userAgent)
+{
+    return userAgent.rfind(agentPrefix, 0) == 0;
 }
 
 } // namespace localstore

@@ -30,10 +30,15 @@ struct StoreConfig {
     char decimalSeparator = '.';
     // The store's local time (Brasília) for the dates without "_gmt".
     int utcOffsetSeconds = -3 * 3600;
-    // Added to every answer, for benchmarks against a store that is not on loopback.
+    // Added to every answer, for benchmarks against a store that is not on
+    // loopback; not to the store's fetches of its own pictures, which a real
+    // store makes on its own host.
     std::chrono::milliseconds latency { 0 };
     // Every request as one JSON line; empty writes no file.
     std::string journalPath;
+    // False keeps only the method, path and status of each request, so that a
+    // benchmark's journal does not hold every picture and batch it was sent.
+    bool journalWholeRequests = true;
     // WordPress checks "parent" as an integer and so refuses "". Lenient, the
     // store takes "" as a top-level category.
     bool strictParentType = true;

@@ -90,6 +90,25 @@ TEST(StoreJournal, recordsEveryRequestInMemoryAndAsJsonLines)
     EXPECT_EQ(lines[2]["status"], 401);
 }
 
+TEST(StoreJournal, withoutWholeRequestsKeepsMethodPathAndStatus)
+{
+    StoreConfig config;
+    config.journalWholeRequests = false;
+    LocalStore store(config);
+    store.start();
+    StoreClient client(store);
+    client.post(categoriesPath + "?context=edit", R"({"name":"Bebidas","slug":"3"})");
+
+    const auto entries = store.journal().entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].method, "POST");
+    EXPECT_EQ(entries[0].path, categoriesPath);
+    EXPECT_EQ(entries[0].status, 201);
+    EXPECT_EQ(entries[0].query, "");
+    EXPECT_EQ(entries[0].body, "");
+    EXPECT_TRUE(entries[0].headers.empty());
+}
+
 TEST(StoreSeed, fileFillsCategoriesProductsAndOrders)
 {
     LocalStore store;
