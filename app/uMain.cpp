@@ -4,6 +4,7 @@
 #include "app/RunSchedule.h"
 #include "app/WindowReporter.h"
 #include "app/Worker.h"
+#include "catalog/Integrate.h"
 #include "config/TimerInterval.h"
 #include "config/uSettings.h"
 #include "config/uSettingsDB.h"
@@ -137,6 +138,8 @@ void TfrmMain::createMenu()
     Integrao1 = named(mm->addMenu(QStringLiteral("Integração")), "Integrao1");
     Forarintegrao1
         = named(Integrao1->addAction(QStringLiteral("&Integrar de produtos")), "Forarintegrao1");
+    Reenviartodos1 = named(
+        Integrao1->addAction(QStringLiteral("Reenviar &todos os produtos")), "Reenviartodos1");
     VerificarProdutos1
         = named(Integrao1->addAction(QStringLiteral("&Verificar Pedidos")), "VerificarProdutos1");
 
@@ -265,6 +268,7 @@ void TfrmMain::connectRunCommands()
 {
     connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
     connect(Forarintegrao1, &QAction::triggered, this, &TfrmMain::Forarintegrao1Click);
+    connect(Reenviartodos1, &QAction::triggered, this, &TfrmMain::Reenviartodos1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmMain::Button2Click);
     connect(VerificarProdutos1, &QAction::triggered, this, &TfrmMain::VerificarProdutos1Click);
 }
@@ -284,6 +288,16 @@ void TfrmMain::Button1Click()
 void TfrmMain::Forarintegrao1Click()
 {
     m_schedule->requestRun(RunSchedule::Job::Catalog);
+}
+
+// The same run, as a full push. The request is for the run it starts only; the
+// run has not begun to read it while this handler holds the user-interface
+// thread, so a refusal takes it back in time.
+void TfrmMain::Reenviartodos1Click()
+{
+    requestFullPush(true);
+    if (!m_schedule->requestRun(RunSchedule::Job::Catalog))
+        requestFullPush(false);
 }
 
 void TfrmMain::Button2Click()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "catalog/PushMemory.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+// Which categories and products a catalog run sends, from what the store
+// accepted before (PushMemory, in "integrador-envios.sqlite" beside the
+// settings file).
+//
+// A routine run leaves out an item whose body is the one the store last
+// accepted. A full push sends every item, except those the store accepted
+// since that full push began: one that a crash cut short goes on where it
+// stopped. A full push runs when none ended in the last 24 hours, or when the
+// user asks for one.
+//
+// A memory that cannot be read or written costs nothing but that: the run
+// goes on sending everything. Without a run (no plan begun) everything is sent
+// and nothing remembered.
+class PushPlan {
+public:
+    using Kind = PushMemory::Kind;
+
+    // Opens the memory for the settings' store and company and picks the kind
+    // of run. Logs why, when the memory cannot be used.
+    void begin(bool fullPushRequested);
+    // The run ended without an error: a full push counts as done.
+    void complete();
+    // Closes the memory.
+    void end();
+
+    bool isFullPush() const { return m_fullPush; }
+
+    // Whether the store has this body for the item already, so that it need
+    // not go again.
+    bool unchanged(Kind kind, const QString &key, const QString &digest);
+    // The store accepted the body, or refused or did not answer for it.
+    void accepted(Kind kind, const QString &key, const QString &digest);
+    void refused(Kind kind, const QString &key);
+
+    // The records of one batch go to the file together.
+    void beginBatch();
+    void endBatch();
+
+private:
+    void startFullPush(const QDateTime &now);
+    void choose(bool fullPushRequested);
+    template <typename Step> void remembering(Step step);
+
+    std::unique_ptr<PushMemory> m_memory;
+    QString m_path;
+    bool m_fullPush = false;
+    QDateTime m_fullPushStart;
+};
+
+// The plan of the catalog run in progress; runs never overlap.
+PushPlan &pushPlan();
+
+// The digest the plan keeps of a body.
+QString bodyDigest(const QString &body);
