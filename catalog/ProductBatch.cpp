@@ -50,20 +50,20 @@ struct RememberedBatch {
 } // namespace
 
 void ProductBatch::List::add(
-    const QString &sku, const QString &text, const QList<KeptPicture> &kept, const QString &digest)
+    const QString &sku, const QString &text, const QList<KeptPicture> &kept, const QString &body)
 {
     if (!json.isEmpty())
         json += QStringLiteral(", ");
     json += text;
     skus << sku;
     pictures << kept;
-    digests << digest;
+    remembered << body;
 }
 
 void ProductBatch::add(const QString &sku, const QString &json, bool update,
-    const QList<KeptPicture> &pictures, const QString &digest)
+    const QList<KeptPicture> &pictures, const QString &remembered)
 {
-    (update ? m_update : m_create).add(sku, json, pictures, digest);
+    (update ? m_update : m_create).add(sku, json, pictures, remembered);
 }
 
 void ProductBatch::send()
@@ -127,13 +127,16 @@ void ProductBatch::settle(
             logRefusal(list.skus[i], QStringLiteral("a loja não respondeu por este produto"));
             continue;
         }
-        const JsonValue *error = items->at(i).member(QStringLiteral("error"));
+        const JsonValue &item = items->at(i);
+        const JsonValue *error = item.member(QStringLiteral("error"));
         if (error) {
             logRefusal(list.skus[i], messageOf(error));
             continue;
         }
         ++accepted;
         keep(list.skus[i], list.pictures[i]);
-        pushPlan().accepted(PushPlan::Kind::Product, list.skus[i], list.digests[i]);
+        const JsonValue *id = item.member(QStringLiteral("id"));
+        pushPlan().accepted(PushPlan::Kind::Product, list.skus[i],
+            bodyDigest(list.remembered[i], id ? id->text() : QString()));
     }
 }

@@ -17,10 +17,11 @@ public:
 
     void begin() { ++m_begun; }
     bool full() const { return m_begun >= size; }
-    // `pictures` are kept, and `digest` remembered, once the store accepted
-    // this product.
+    // `pictures` are kept, and `remembered` (the body without its images and
+    // store id) goes to the push plan with the store id of the answer, once
+    // the store accepted this product.
     void add(const QString &sku, const QString &json, bool update,
-        const QList<KeptPicture> &pictures, const QString &digest);
+        const QList<KeptPicture> &pictures, const QString &remembered);
 
     // Sends both lists in one call and starts over, whatever the outcome; no
     // call when both are empty. Products the store turned down, one by one or
@@ -33,9 +34,9 @@ private:
         QString json;
         QStringList skus; // in the order sent, to name the store's answers
         QList<QList<KeptPicture>> pictures; // per product, in that order
-        QStringList digests; // likewise
+        QStringList remembered; // likewise
         void add(const QString &sku, const QString &text, const QList<KeptPicture> &kept,
-            const QString &digest);
+            const QString &body);
     };
     void refuseAll(const QString &message) const;
     void settle(

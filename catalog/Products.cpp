@@ -92,7 +92,9 @@ QString productJson(
 }
 
 // The body is remembered without its images, which it carries only when a
-// picture went up now, so that an unchanged product digests alike next run.
+// picture went up now, and with the store id apart, which a created product
+// gets only from the store's answer; so that an unchanged product digests
+// alike next run.
 void addProduct(const FbQuery &row, const QString &sku, ProductBatch &batch)
 {
     progressInc(QStringLiteral("Produto ") + sku);
@@ -100,18 +102,17 @@ void addProduct(const FbQuery &row, const QString &sku, ProductBatch &batch)
     const bool update = index.locate(QStringLiteral("sku"), sku);
     const QString storeId = update ? index.text(QStringLiteral("id")) : QString();
     const QString categories = categoryList(sku);
-    const QString json = productJson(row, categories, QString(), storeId);
-    const QString digest = bodyDigest(json);
-    if (update && pushPlan().unchanged(PushPlan::Kind::Product, sku, digest)
+    const QString remembered = productJson(row, categories, QString(), QString());
+    if (update
+        && pushPlan().unchanged(PushPlan::Kind::Product, sku, bodyDigest(remembered, storeId))
         && !pictureChanged(sku)) {
         ++catalogTally().productsUnchanged;
         return;
     }
     batch.begin();
     const ProductPictureStep pictures = productPictures(sku, update);
-    batch.add(sku,
-        pictures.images.isEmpty() ? json : productJson(row, categories, pictures.images, storeId),
-        update, pictures.kept, digest);
+    batch.add(sku, productJson(row, categories, pictures.images, storeId), update, pictures.kept,
+        remembered);
 }
 
 // The statement compares the stock mode as text of at most 17 characters, the

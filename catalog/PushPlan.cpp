@@ -136,8 +136,11 @@ PushPlan &pushPlan()
     return plan;
 }
 
-QString bodyDigest(const QString &body)
+QString bodyDigest(const QString &body, const QString &storeId)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(body.toUtf8(), QCryptographicHash::Sha1).toHex());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(storeId.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(body.toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
 }

@@ -59,5 +59,7 @@ private:
 // The plan of the catalog run in progress; runs never overlap.
 PushPlan &pushPlan();
 
-// The digest the plan keeps of a body.
-QString bodyDigest(const QString &body);
+// The digest the plan keeps of a body, with the store id of the item where
+// the body does not hold it: a product's body holds it only once the product
+// was created, from the store's answer.
+QString bodyDigest(const QString &body, const QString &storeId = QString());

@@ -6,8 +6,8 @@
 // products (SKUs 1..S) and the categories. Prints wall and CPU time, peak
 // memory, the store calls by route and, with latency, wall / (calls x latency).
 
-#include "BenchOptions.h"
 #include "BenchErp.h"
+#include "BenchOptions.h"
 #include "BenchStore.h"
 #include "catalog/Integrate.h"
 #include "data/Reporter.h"
@@ -115,6 +115,8 @@ void configure(const TestDb &db, const std::string &baseUrl)
     settings.setValue(QStringLiteral("local_estoque_id"), 1);
     settings.setValue(QStringLiteral("type_stock"), QStringLiteral("invetariado"));
     settings.post();
+    // Beside it goes the record of what the store accepted: in the working folder.
+    settings.saveToFile(QStringLiteral("settings.xml"));
 }
 
 double cpuSeconds()
