@@ -257,6 +257,9 @@ void TfrmMain::createSchedule()
 {
     m_schedule = new RunSchedule(
         [this](RunSchedule::Job job) {
+            // Set before the worker starts, so only the run it starts reads it.
+            if (job == RunSchedule::Job::Catalog && m_fullPushCommand)
+                requestFullPush();
             (job == RunSchedule::Job::Catalog ? thread : threadOrders)->Start();
         },
         this);
@@ -290,14 +293,12 @@ void TfrmMain::Forarintegrao1Click()
     m_schedule->requestRun(RunSchedule::Job::Catalog);
 }
 
-// The same run, as a full push. The request is for the run it starts only; the
-// run has not begun to read it while this handler holds the user-interface
-// thread, so a refusal takes it back in time.
+// The same run as a full push; a refused command asks for nothing later.
 void TfrmMain::Reenviartodos1Click()
 {
-    requestFullPush(true);
-    if (!m_schedule->requestRun(RunSchedule::Job::Catalog))
-        requestFullPush(false);
+    m_fullPushCommand = true;
+    m_schedule->requestRun(RunSchedule::Job::Catalog);
+    m_fullPushCommand = false;
 }
 
 void TfrmMain::Button2Click()

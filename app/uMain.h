@@ -132,6 +132,7 @@ private:
     Job m_integrate;
     Job m_orders;
     bool m_closeWhenIdle = false;
+    bool m_fullPushCommand = false; // while the full push command asks for its run
 };
 
 extern TfrmMain *frmMain;

@@ -53,9 +53,9 @@ void integrate()
     summarize(clock);
 }
 
-void requestFullPush(bool requested)
+void requestFullPush()
 {
-    fullPushRequested = requested;
+    fullPushRequested = true;
 }
 
 void clear()

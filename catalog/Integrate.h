@@ -10,9 +10,8 @@
 // must go up; a full push, due once a day, sends everything (see PushPlan).
 void integrate();
 
-// The next catalog run is a full push, whenever the last one was; false takes
-// the request back (the run was refused).
-void requestFullPush(bool requested);
+// The next catalog run is a full push, whenever the last one was.
+void requestFullPush();
 
 // Closes what a run opened: the catalog queries, the store tables of the
 // category, product page and upload answers, the ERP connection and the

@@ -1,5 +1,6 @@
 // "Reenviar todos os produtos": the catalog run of the window's command, as a
 // full push, against an ERP test database and the local store.
+#include "app/RunSchedule.h"
 #include "app/uMain.h"
 #include "catalog/Integrate.h"
 #include "data/Tdm.h"

@@ -51,7 +51,7 @@ TEST_F(IntegrateTest, CompletedRunClosesWhatItOpenedAndKeepsTheProductIndex)
 
     // The next run opens everything again.
     clearCalls();
-    requestFullPush(true);
+    requestFullPush();
     integrate();
     EXPECT_EQ(batches().size(), 1u);
 }

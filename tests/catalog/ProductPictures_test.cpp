@@ -67,7 +67,7 @@ TEST_F(ProductPicturesTest, PictureGoesUpWhenItChangedAndIsKeptOnlyOnceTheStoreT
         std::string::npos);
 
     // Unchanged, and sent all the same: no upload, no "images".
-    requestFullPush(true);
+    requestFullPush();
     run();
     EXPECT_EQ(uploads(), 0u);
     products = lastBatch();

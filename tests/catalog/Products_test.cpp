@@ -141,7 +141,7 @@ TEST_F(ProductsTest, StockFollowsTheStockModeAndIsManagedWhereAModeGivesOne)
         setting(QStringLiteral("type_stock"), QString::fromLatin1(c.mode));
         setting(QStringLiteral("local_estoque_id"), c.local);
         clearCalls();
-        requestFullPush(true); // two modes give the same body
+        requestFullPush(); // two modes give the same body
         integrate();
         const ordered_json body = batches().at(0);
         const ordered_json &item = body["create"].empty() ? body["update"][0] : body["create"][0];
