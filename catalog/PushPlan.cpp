@@ -22,9 +22,12 @@ QString memoryPath()
     return folder.filePath(fileName);
 }
 
+// A time ahead of now (a clock set back) counts as old, so that it cannot put
+// the next full push off.
 bool olderThanADay(const std::optional<QDateTime> &when, const QDateTime &now)
 {
-    return !when || when->secsTo(now) >= fullPushEverySecs;
+    const qint64 age = when ? when->secsTo(now) : -1;
+    return age < 0 || age >= fullPushEverySecs;
 }
 
 } // namespace
@@ -40,7 +43,6 @@ void PushPlan::begin(bool fullPushRequested)
         choose(fullPushRequested);
     } catch (const Error &e) {
         m_memory.reset();
-        m_fullPush = true;
         logLine(QStringLiteral("Não foi possível abrir o registro de envios (%1): %2. Todos os "
                                "produtos serão enviados.")
                     .arg(QDir::toNativeSeparators(m_path), e.message()));
@@ -123,9 +125,8 @@ template <typename Step> void PushPlan::remembering(Step step)
         step();
     } catch (const Error &e) {
         m_memory.reset();
-        m_fullPush = true;
-        logLine(QStringLiteral("Não foi possível gravar no registro de envios (%1): %2. Todos os "
-                               "produtos serão enviados.")
+        logLine(QStringLiteral("Não foi possível gravar no registro de envios (%1): %2. O "
+                               "restante desta integração será enviado por inteiro.")
                     .arg(QDir::toNativeSeparators(m_path), e.message()));
     }
 }

@@ -32,8 +32,6 @@ public:
     // Closes the memory.
     void end();
 
-    bool isFullPush() const { return m_fullPush; }
-
     // Whether the store has this body for the item already, so that it need
     // not go again.
     bool unchanged(Kind kind, const QString &key, const QString &digest);

@@ -16,15 +16,8 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_statement);
 }
 
-void SqliteStatement::restartAt(int index)
-{
-    if (index == 1)
-        sqlite3_reset(m_statement);
-}
-
 SqliteStatement &SqliteStatement::bind(int index, const QString &value)
 {
-    restartAt(index);
     const QByteArray utf8 = value.toUtf8();
     if (sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT)
         != SQLITE_OK)
@@ -34,7 +27,6 @@ SqliteStatement &SqliteStatement::bind(int index, const QString &value)
 
 SqliteStatement &SqliteStatement::bind(int index, qint64 value)
 {
-    restartAt(index);
     if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
         m_db.fail();
     return *this;

@@ -5,8 +5,8 @@
 class SqliteDb;
 struct sqlite3_stmt;
 
-// One prepared statement of a SqliteDb, run again and again with new values.
-// Every failure throws Error with SQLite's own words.
+// One prepared statement of a SqliteDb, finalized with this object. Every
+// failure throws Error with SQLite's own words.
 class SqliteStatement {
 public:
     SqliteStatement(SqliteDb &db, const char *sql);
@@ -14,7 +14,7 @@ public:
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
-    // Parameters count from 1; binding the first starts the statement anew.
+    // Parameters count from 1.
     SqliteStatement &bind(int index, const QString &value);
     SqliteStatement &bind(int index, qint64 value);
 
@@ -27,8 +27,6 @@ public:
     bool isNull(int column) const;
 
 private:
-    void restartAt(int index);
-
     SqliteDb &m_db;
     sqlite3_stmt *m_statement = nullptr;
 };

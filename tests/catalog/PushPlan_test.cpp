@@ -164,7 +164,8 @@ TEST_F(PushPlanTest, AFullPushSendsEverythingOnceADay)
     const struct {
         std::chrono::hours after; // the first run
         bool everything;
-    } cases[] = { { 23h, false }, { 25h, true }, { 26h, false }, { 49h, true } };
+    } cases[] = { { 23h, false }, { 25h, true }, { 26h, false }, { 49h, true },
+        { -1h, true } }; // a clock set back
     for (const auto &c : cases) {
         SCOPED_TRACE(c.after.count());
         now = start.addSecs(std::chrono::seconds(c.after).count());
