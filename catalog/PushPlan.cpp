@@ -89,10 +89,15 @@ bool PushPlan::unchanged(Kind kind, const QString &key, const QString &digest)
     bool same = false;
     remembering([&] {
         const std::optional<PushMemory::Record> record = m_memory->record(kind, key);
-        same = record && record->digest == digest
-            && (!m_fullPush || record->accepted >= m_fullPushStart);
+        same = record && record->digest == digest && (!m_fullPush || acceptedSinceStart(*record));
     });
     return same;
+}
+
+// A record from ahead of now (a clock set back) tells nothing about this full push.
+bool PushPlan::acceptedSinceStart(const PushMemory::Record &record) const
+{
+    return record.accepted >= m_fullPushStart && record.accepted <= Clock::currentDateTimeUtc();
 }
 
 void PushPlan::accepted(Kind kind, const QString &key, const QString &digest)

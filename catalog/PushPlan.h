@@ -46,6 +46,7 @@ public:
 private:
     void startFullPush(const QDateTime &now);
     void choose(bool fullPushRequested);
+    bool acceptedSinceStart(const PushMemory::Record &record) const;
     template <typename Step> void remembering(Step step);
 
     std::unique_ptr<PushMemory> m_memory;
