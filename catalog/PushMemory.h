@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// What the store accepted, kept across runs in a SQLite file per store
-// address and company: for each product (by SKU) and category (by slug) the
-// digest of the body last accepted and when; and when full pushes began.
+// What the store accepted, kept across runs in a SQLite file, apart for each
+// store address and company: for each product (by SKU) and category (by slug)
+// the digest of the body last accepted and when; and when full pushes began.
 // Every failure throws Error with SQLite's words.
 class PushMemory {
 public:

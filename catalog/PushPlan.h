@@ -13,9 +13,10 @@
 //
 // A routine run leaves out an item whose body is the one the store last
 // accepted. A full push sends every item, except those the store accepted
-// since that full push began: one that a crash cut short goes on where it
-// stopped. A full push runs when none ended in the last 24 hours, or when the
-// user asks for one.
+// since that full push began. It is due when the last one that ended without
+// an error began 24 hours ago or more (or none did); a due one that a crash or
+// an error cut short less than 24 hours ago goes on where it stopped. The user
+// may ask for a new one at any time.
 //
 // A memory that cannot be read or written costs nothing but that: the run
 // goes on sending everything. Without a run (no plan begun) everything is sent
@@ -58,7 +59,7 @@ private:
 // The plan of the catalog run in progress; runs never overlap.
 PushPlan &pushPlan();
 
-// The digest the plan keeps of a body, with the store id of the item where
-// the body does not hold it: a product's body holds it only once the product
-// was created, from the store's answer.
+// The digest the plan keeps of a body and of the store id it went to. A
+// product's body is digested without its id, which a created product gets
+// only from the store's answer.
 QString bodyDigest(const QString &body, const QString &storeId = QString());

@@ -184,7 +184,7 @@ TEST_F(PushPlanTest, AFullPushKilledAfterTwoOfThreeBatchesGoesOnWithTheThird)
         addProduct(id, QStringLiteral("Produto %1").arg(id));
     // The store holds the third batch until the process is gone.
     store.faults().add("PUT", batchPath, Fault::delayBy(0ms), 2);
-    store.faults().add("PUT", batchPath, Fault::delayBy(2s), 1);
+    store.faults().add("PUT", batchPath, Fault::delayBy(3s), 1);
     closeErp();
 
     QProcess child;
@@ -195,11 +195,13 @@ TEST_F(PushPlanTest, AFullPushKilledAfterTwoOfThreeBatchesGoesOnWithTheThird)
     while (!out.contains("Enviado 2 produtos...") && child.waitForReadyRead(60000))
         out += child.readAllStandardOutput();
     ASSERT_TRUE(out.contains("Enviado 2 produtos...")) << out.toStdString();
-    QThread::msleep(300); // the call on its way
+    for (int i = 0; i < 1000 && store.journal().inProgress() == 0; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(store.journal().inProgress(), 1u);
     child.kill(); // SIGKILL
     ASSERT_TRUE(child.waitForFinished());
     // The held call ends in the store before the next run reads it.
-    for (int i = 0; i < 100 && requests("PUT", batchPath).size() < 3; ++i)
+    for (int i = 0; i < 200 && requests("PUT", batchPath).size() < 3; ++i)
         QThread::msleep(50);
     ASSERT_EQ(batches().size(), 3u);
 
