@@ -4,6 +4,7 @@
 #include "app/RunSchedule.h"
 #include "app/WindowReporter.h"
 #include "app/Worker.h"
+#include "catalog/Integrate.h"
 #include "config/TimerInterval.h"
 #include "config/uSettings.h"
 #include "config/uSettingsDB.h"
@@ -137,6 +138,8 @@ void TfrmMain::createMenu()
     Integrao1 = named(mm->addMenu(QStringLiteral("Integração")), "Integrao1");
     Forarintegrao1
         = named(Integrao1->addAction(QStringLiteral("&Integrar de produtos")), "Forarintegrao1");
+    Reenviartodos1 = named(
+        Integrao1->addAction(QStringLiteral("Reenviar &todos os produtos")), "Reenviartodos1");
     VerificarProdutos1
         = named(Integrao1->addAction(QStringLiteral("&Verificar Pedidos")), "VerificarProdutos1");
 
@@ -254,6 +257,9 @@ void TfrmMain::createSchedule()
 {
     m_schedule = new RunSchedule(
         [this](RunSchedule::Job job) {
+            // Set before the worker starts, so only the run it starts reads it.
+            if (job == RunSchedule::Job::Catalog && m_fullPushCommand)
+                requestFullPush();
             (job == RunSchedule::Job::Catalog ? thread : threadOrders)->Start();
         },
         this);
@@ -265,6 +271,7 @@ void TfrmMain::connectRunCommands()
 {
     connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
     connect(Forarintegrao1, &QAction::triggered, this, &TfrmMain::Forarintegrao1Click);
+    connect(Reenviartodos1, &QAction::triggered, this, &TfrmMain::Reenviartodos1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmMain::Button2Click);
     connect(VerificarProdutos1, &QAction::triggered, this, &TfrmMain::VerificarProdutos1Click);
 }
@@ -284,6 +291,14 @@ void TfrmMain::Button1Click()
 void TfrmMain::Forarintegrao1Click()
 {
     m_schedule->requestRun(RunSchedule::Job::Catalog);
+}
+
+// The same run as a full push; a refused command asks for nothing later.
+void TfrmMain::Reenviartodos1Click()
+{
+    m_fullPushCommand = true;
+    m_schedule->requestRun(RunSchedule::Job::Catalog);
+    m_fullPushCommand = false;
 }
 
 void TfrmMain::Button2Click()

@@ -66,6 +66,7 @@ public:
     QMenuBar *mm;
     QMenu *Integrao1;
     QAction *Forarintegrao1;
+    QAction *Reenviartodos1;
     QAction *VerificarProdutos1;
     QMenu *Configurao1;
     QAction *Gerais1;
@@ -99,6 +100,7 @@ private:
     void connectRunCommands();
     void Button1Click();
     void Forarintegrao1Click();
+    void Reenviartodos1Click();
     void Button2Click();
     void VerificarProdutos1Click();
     bool runInProgress() const;
@@ -130,6 +132,7 @@ private:
     Job m_integrate;
     Job m_orders;
     bool m_closeWhenIdle = false;
+    bool m_fullPushCommand = false; // while the full push command asks for its run
 };
 
 extern TfrmMain *frmMain;

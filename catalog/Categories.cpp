@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogTally.h"
 #include "catalog/CategoryIndex.h"
+#include "catalog/PushPlan.h"
 #include "catalog/SettingParam.h"
 #include "catalog/StoreId.h"
 #include "data/Reporting.h"
@@ -18,21 +19,37 @@ int accepted()
     return dm->rspProductImage.statusCode() < 300 ? 1 : 0;
 }
 
+void remember(const QString &slug, const QString &digest)
+{
+    if (accepted())
+        pushPlan().accepted(PushPlan::Kind::Category, slug, digest);
+    else
+        pushPlan().refused(PushPlan::Kind::Category, slug);
+}
+
 // Updates the category of that slug, or creates it and puts it in the index
-// for the subgroups and products that need it.
+// for the subgroups and products that need it. Nothing when the store has
+// this very body already.
 void pushCategory(const QString &json, const QString &slug)
 {
     const QString id = categoryId(slug);
+    const QString digest = bodyDigest(json);
+    if (!id.isEmpty() && pushPlan().unchanged(PushPlan::Kind::Category, slug, digest)) {
+        ++catalogTally().categoriesUnchanged;
+        return;
+    }
     if (!id.isEmpty()) {
         dm->rqsCategoriesUpdate.setParam(body, json);
         dm->rqsCategoriesUpdate.setResourceSuffix(storeIdPath(id));
         dm->rqsCategoriesUpdate.execute();
         catalogTally().categoriesUpdated += accepted();
+        remember(slug, digest);
         return;
     }
     dm->rqsCategoriesCreate.setParam(body, json);
     dm->rqsCategoriesCreate.execute();
     catalogTally().categoriesCreated += accepted();
+    remember(slug, digest);
     addCreatedCategory();
 }
 

@@ -4,23 +4,36 @@
 #include "catalog/Categories.h"
 #include "catalog/ProductIndex.h"
 #include "catalog/Products.h"
+#include "catalog/PushPlan.h"
 #include "config/Validate.h"
 #include "data/Reporting.h"
 #include "data/Tdm.h"
 
 #include <QElapsedTimer>
 
+#include <atomic>
+
 namespace {
 
-void push()
+std::atomic<bool> fullPushRequested { false };
+
+void push(bool fullPush)
 {
     validate();
+    pushPlan().begin(fullPush);
     // Both indexes are read whole before anything is sent: a list the store
     // gives only in part would have the push create again what it already has.
     AllProductWoo();
     categories();
     produto();
     clear();
+    pushPlan().complete();
+}
+
+void summarize(const QElapsedTimer &clock)
+{
+    pushPlan().end();
+    logLine(catalogSummary(catalogTally(), clock.elapsed()));
 }
 
 } // namespace
@@ -30,13 +43,19 @@ void integrate()
     QElapsedTimer clock;
     clock.start();
     catalogTally() = CatalogTally();
+    const bool fullPush = fullPushRequested.exchange(false);
     try {
-        push();
+        push(fullPush);
     } catch (...) {
-        logLine(catalogSummary(catalogTally(), clock.elapsed()));
+        summarize(clock);
         throw;
     }
-    logLine(catalogSummary(catalogTally(), clock.elapsed()));
+    summarize(clock);
+}
+
+void requestFullPush()
+{
+    fullPushRequested = true;
 }
 
 void clear()

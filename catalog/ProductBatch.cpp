@@ -1,6 +1,7 @@
 #include "catalog/ProductBatch.h"
 
 #include "catalog/CatalogTally.h"
+#include "catalog/PushPlan.h"
 #include "data/Reporting.h"
 #include "data/Tdm.h"
 #include "exchange/Error.h"
@@ -14,6 +15,7 @@ void logRefusal(const QString &sku, const QString &message)
 {
     logLine(QStringLiteral("Produto ") + sku + QStringLiteral(" não integrado: ") + message);
     ++catalogTally().productsRefused;
+    pushPlan().refused(PushPlan::Kind::Product, sku);
 }
 
 // WordPress's error object: {"code", "message", "data"}.
@@ -36,26 +38,40 @@ void keep(const QString &sku, const QList<KeptPicture> &pictures)
     }
 }
 
+// What the store made of one batch reaches the push plan's file at once and
+// together, however the batch ends.
+struct RememberedBatch {
+    RememberedBatch() { pushPlan().beginBatch(); }
+    ~RememberedBatch() { pushPlan().endBatch(); }
+    RememberedBatch(const RememberedBatch &) = delete;
+    RememberedBatch &operator=(const RememberedBatch &) = delete;
+};
+
 } // namespace
 
 void ProductBatch::List::add(
-    const QString &sku, const QString &text, const QList<KeptPicture> &kept)
+    const QString &sku, const QString &text, const QList<KeptPicture> &kept, const QString &body)
 {
     if (!json.isEmpty())
         json += QStringLiteral(", ");
     json += text;
     skus << sku;
     pictures << kept;
+    remembered << body;
 }
 
-void ProductBatch::add(
-    const QString &sku, const QString &json, bool update, const QList<KeptPicture> &pictures)
+void ProductBatch::add(const QString &sku, const QString &json, bool update,
+    const QList<KeptPicture> &pictures, const QString &remembered)
 {
-    (update ? m_update : m_create).add(sku, json, pictures);
+    (update ? m_update : m_create).add(sku, json, pictures, remembered);
 }
 
 void ProductBatch::send()
 {
+    if (m_create.skus.isEmpty() && m_update.skus.isEmpty()) {
+        *this = ProductBatch();
+        return;
+    }
     status(QStringLiteral("Enviado ") + QString::number(m_begun) + QStringLiteral(" produtos..."));
     dm->rqsProductsBatch.setParam(QStringLiteral("body"),
         QStringLiteral("{ \"create\": [") + m_create.json + QStringLiteral("], \"update\": [")
@@ -65,9 +81,11 @@ void ProductBatch::send()
     try {
         dm->rqsProductsBatch.execute();
     } catch (const Error &e) {
+        const RememberedBatch remembered;
         sent.refuseAll(e.message());
         throw;
     }
+    const RememberedBatch remembered;
     sent.settleAnswer();
 }
 
@@ -109,12 +127,16 @@ void ProductBatch::settle(
             logRefusal(list.skus[i], QStringLiteral("a loja não respondeu por este produto"));
             continue;
         }
-        const JsonValue *error = items->at(i).member(QStringLiteral("error"));
+        const JsonValue &item = items->at(i);
+        const JsonValue *error = item.member(QStringLiteral("error"));
         if (error) {
             logRefusal(list.skus[i], messageOf(error));
             continue;
         }
         ++accepted;
         keep(list.skus[i], list.pictures[i]);
+        const JsonValue *id = item.member(QStringLiteral("id"));
+        pushPlan().accepted(PushPlan::Kind::Product, list.skus[i],
+            bodyDigest(list.remembered[i], id ? id->text() : QString()));
     }
 }

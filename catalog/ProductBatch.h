@@ -17,13 +17,16 @@ public:
 
     void begin() { ++m_begun; }
     bool full() const { return m_begun >= size; }
-    // `pictures` are kept once the store accepted this product.
-    void add(
-        const QString &sku, const QString &json, bool update, const QList<KeptPicture> &pictures);
+    // `pictures` are kept, and `remembered` (the body without its images and
+    // store id) goes to the push plan with the store id of the answer, once
+    // the store accepted this product.
+    void add(const QString &sku, const QString &json, bool update,
+        const QList<KeptPicture> &pictures, const QString &remembered);
 
-    // Sends both lists in one call and starts over, whatever the outcome.
-    // Products the store turned down, one by one or all together, are logged
-    // with their SKU; a call that fails is logged so as well, then rethrown.
+    // Sends both lists in one call and starts over, whatever the outcome; no
+    // call when both are empty. Products the store turned down, one by one or
+    // all together, are logged with their SKU and forgotten by the push plan;
+    // a call that fails is logged so as well, then rethrown.
     void send();
 
 private:
@@ -31,7 +34,9 @@ private:
         QString json;
         QStringList skus; // in the order sent, to name the store's answers
         QList<QList<KeptPicture>> pictures; // per product, in that order
-        void add(const QString &sku, const QString &text, const QList<KeptPicture> &kept);
+        QStringList remembered; // likewise
+        void add(const QString &sku, const QString &text, const QList<KeptPicture> &kept,
+            const QString &body);
     };
     void refuseAll(const QString &message) const;
     void settle(

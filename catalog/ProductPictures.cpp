@@ -86,3 +86,20 @@ ProductPictureStep productPictures(const QString &sku, bool inStore)
     row.close();
     return step;
 }
+
+bool pictureChanged(const QString &sku)
+{
+    FbQuery &row = dm->fdqProdutoImagem;
+    row.close();
+    row.setParam(QStringLiteral("ID"), sku.toLongLong());
+    row.open();
+    bool changed = false;
+    for (row.first(); !row.eof() && !changed; row.next()) {
+        const QByteArray picture = row.value(QStringLiteral("MEDIA_ATTACHMENT")).toBytes();
+        QFile kept(keptCopy(row.value(QStringLiteral("SLUG")).toText()));
+        changed
+            = !picture.isEmpty() && (!kept.open(QIODevice::ReadOnly) || kept.readAll() != picture);
+    }
+    row.close();
+    return changed;
+}

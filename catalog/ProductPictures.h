@@ -25,3 +25,8 @@ struct ProductPictureStep {
 // holds the picture being looked at. A product without a picture uploads
 // nothing.
 ProductPictureStep productPictures(const QString &sku, bool inStore);
+
+// Whether the product's picture in the ERP differs from the kept copy of the
+// last one the store took, so that the picture step would upload it for a
+// product the store has. Uploads nothing.
+bool pictureChanged(const QString &sku);

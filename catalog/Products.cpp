@@ -1,9 +1,11 @@
 #include "catalog/Products.h"
 
+#include "catalog/CatalogTally.h"
 #include "catalog/CategoryIndex.h"
 #include "catalog/ObjectText.h"
 #include "catalog/ProductBatch.h"
 #include "catalog/ProductPictures.h"
+#include "catalog/PushPlan.h"
 #include "catalog/SettingParam.h"
 #include "catalog/StoreId.h"
 #include "data/Reporting.h"
@@ -89,16 +91,28 @@ QString productJson(
     return text.text();
 }
 
-void addProduct(const FbQuery &row, ProductBatch &batch)
+// The body is remembered without its images, which it carries only when a
+// picture went up now, and with the store id apart, which a created product
+// gets only from the store's answer; so that an unchanged product digests
+// alike next run.
+void addProduct(const FbQuery &row, const QString &sku, ProductBatch &batch)
 {
-    const QString sku = row.value(QStringLiteral("SKU")).toText();
     progressInc(QStringLiteral("Produto ") + sku);
     MemTable &index = dm->cdsProducts;
     const bool update = index.locate(QStringLiteral("sku"), sku);
     const QString storeId = update ? index.text(QStringLiteral("id")) : QString();
-    const ProductPictureStep pictures = productPictures(sku, update);
     const QString categories = categoryList(sku);
-    batch.add(sku, productJson(row, categories, pictures.images, storeId), update, pictures.kept);
+    const QString remembered = productJson(row, categories, QString(), QString());
+    if (update
+        && pushPlan().unchanged(PushPlan::Kind::Product, sku, bodyDigest(remembered, storeId))
+        && !pictureChanged(sku)) {
+        ++catalogTally().productsUnchanged;
+        return;
+    }
+    batch.begin();
+    const ProductPictureStep pictures = productPictures(sku, update);
+    batch.add(sku, productJson(row, categories, pictures.images, storeId), update, pictures.kept,
+        remembered);
 }
 
 // The statement compares the stock mode as text of at most 17 characters, the
@@ -119,9 +133,10 @@ void openProducts()
     products.open();
 }
 
-void logFailure(const QString &message)
+void logFailure(const QString &sku, const QString &message)
 {
     logLine(QStringLiteral("Produto não integrado: ") + message);
+    pushPlan().refused(PushPlan::Kind::Product, sku);
 }
 
 } // namespace
@@ -129,21 +144,20 @@ void logFailure(const QString &message)
 void produto()
 {
     status(QStringLiteral("Buscando os Produtos"));
-    fetchCategoryIndex();
     openProducts();
 
     FbQuery &products = dm->fdqProduto;
     progressStart(products.recordCount(), QString());
     ProductBatch batch;
     for (products.first(); !products.eof(); products.next()) {
-        batch.begin();
-        // One product's failure ends only that product.
+        const QString sku = products.value(QStringLiteral("SKU")).toText();
+        // One product's failure ends only that product, which goes again next run.
         try {
-            addProduct(products, batch);
+            addProduct(products, sku, batch);
         } catch (const Error &e) {
-            logFailure(e.message());
+            logFailure(sku, e.message());
         } catch (const std::exception &e) {
-            logFailure(QString::fromLocal8Bit(e.what()));
+            logFailure(sku, QString::fromLocal8Bit(e.what()));
         }
         if (!batch.full())
             continue;

@@ -106,6 +106,7 @@ void SettingsTable::loadFromFile(const QString &path)
     m_open = true;
     m_changed = false;
     m_loadError.clear();
+    m_fileName = QFileInfo(path).absoluteFilePath();
 }
 
 void SettingsTable::saveToFile(const QString &fileName)
@@ -113,6 +114,13 @@ void SettingsTable::saveToFile(const QString &fileName)
     QMutexLocker lock(&m_mutex);
     requireOpen();
     writeFile(fileName, writeSettingsPacket(m_records));
+    m_fileName = QFileInfo(fileName).absoluteFilePath();
+}
+
+QString SettingsTable::fileName() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_fileName;
 }
 
 void SettingsTable::edit()

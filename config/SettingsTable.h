@@ -38,6 +38,8 @@ public:
     // atomically (temporary file then rename) and readable by the owner only.
     // Throws Error on failure.
     void saveToFile(const QString &fileName);
+    // The absolute path of the file last loaded or saved; empty before either.
+    QString fileName() const;
 
     // Edit state on the current record; on a table with no record a new one
     // with the defaults is appended in insert state; nothing when already
@@ -82,4 +84,5 @@ private:
     SettingsRecord m_buffer; // edit buffer
     bool m_changed = false;
     QString m_loadError; // why the last load failed, told when the table is used
+    QString m_fileName;
 };

@@ -190,6 +190,7 @@ TEST_F(MainWindowTest, MenuHasItsItemsInOrder)
     EXPECT_EQ(w.mm->objectName(), str("mm"));
     EXPECT_EQ(items,
         (QStringList { str("Integrao1 Integração"), str("  Forarintegrao1 &Integrar de produtos"),
+            str("  Reenviartodos1 Reenviar &todos os produtos"),
             str("  VerificarProdutos1 &Verificar Pedidos"), str("Configurao1 &Configurações"),
             str("  Gerais1 &Configurções Gerais"), str("  AcessoWooCommerce1 Acesso &WooCommerce"),
             str("  AcessoBancodedados1 Acesso &Banco de dados"), str("Sair1 &Sair") }));

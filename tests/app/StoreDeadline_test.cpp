@@ -113,6 +113,8 @@ protected:
             str("woo_consumer_secret"), QString::fromStdString(store.config().consumerSecret));
         settings.setValue(str("empresa_id"), 1);
         settings.post();
+        // Beside it goes the record of what the store accepted: in the working folder.
+        settings.saveToFile(QStringLiteral("settings.xml"));
     }
 
     QTemporaryDir workDir;

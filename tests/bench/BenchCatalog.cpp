@@ -120,6 +120,8 @@ void configure(const TestDb &db, const std::string &baseUrl)
     settings.setValue(QStringLiteral("local_estoque_id"), 1);
     settings.setValue(QStringLiteral("type_stock"), QStringLiteral("invetariado"));
     settings.post();
+    // Beside it goes the record of what the store accepted: in the working folder.
+    settings.saveToFile(QStringLiteral("settings.xml"));
 }
 
 double cpuSeconds()

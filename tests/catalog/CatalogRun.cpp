@@ -1,5 +1,6 @@
 #include "CatalogRun.h"
 
+#include "data/Clock.h"
 #include "exchange/erp/FbQuery.h"
 
 #include <QDir>
@@ -44,10 +45,13 @@ void CatalogRun::SetUp()
     for (const auto &[field, value] : values)
         settings.setValue(QString::fromLatin1(field), value);
     settings.post();
+    // The record of what the store accepted goes beside it, in the test's folder.
+    settings.saveToFile(QStringLiteral("settings.xml"));
 }
 
 void CatalogRun::TearDown()
 {
+    Clock::setNow({});
     dm = nullptr;
     m_dm.reset();
     store.stop();

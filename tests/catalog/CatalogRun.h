@@ -45,6 +45,9 @@ protected:
     // grupo and subGrupo 0 leave them null.
     void addProduct(int id, const QString &name, int grupo = 0, int subGrupo = 0);
     void setPicture(int id, const QVariant &bytes);
+    // Lets another process open the ERP database: the embedded engine gives a
+    // file to one process at a time.
+    void closeErp() { m_erp.close(); }
 
     // What the store was asked since the last clearCalls(): "GET
     // wc/v3/products?per_page=100&page=1" and so on, in order.

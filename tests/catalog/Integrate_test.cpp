@@ -51,6 +51,7 @@ TEST_F(IntegrateTest, CompletedRunClosesWhatItOpenedAndKeepsTheProductIndex)
 
     // The next run opens everything again.
     clearCalls();
+    requestFullPush();
     integrate();
     EXPECT_EQ(batches().size(), 1u);
 }
@@ -172,8 +173,8 @@ TEST_F(IntegrateTest, RunEndsWithItsSummary)
     const QString last = reporter.logLines().last();
     const QString counts
         = QStringLiteral("Resumo: 3 produtos enviados (1 criados, 1 atualizados, 1 "
-                         "recusados), 1 imagens enviadas, 1 categorias criadas, 1 "
-                         "atualizadas, em ");
+                         "recusados), 0 sem alteração, 1 imagens enviadas, 1 categorias "
+                         "criadas, 1 atualizadas, 0 sem alteração, em ");
     EXPECT_TRUE(last.startsWith(counts)) << last.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^ (menos de 1 s|\\d+ s)\\.$"))
                     .match(last.mid(counts.size() - 1))
@@ -193,14 +194,16 @@ TEST(CatalogSummary, DurationInSecondsThenMinutesAndSeconds)
     tally.productsCreated = 10;
     tally.productsUpdated = 108;
     tally.productsRefused = 2;
+    tally.productsUnchanged = 9880;
     tally.pictures = 15;
     tally.categoriesCreated = 3;
     tally.categoriesUpdated = 47;
+    tally.categoriesUnchanged = 250;
     for (const auto &c : cases)
         EXPECT_EQ(catalogSummary(tally, c.milliseconds),
-            QStringLiteral(
-                "Resumo: 120 produtos enviados (10 criados, 108 atualizados, 2 "
-                "recusados), 15 imagens enviadas, 3 categorias criadas, 47 atualizadas, ")
+            QStringLiteral("Resumo: 120 produtos enviados (10 criados, 108 atualizados, 2 "
+                           "recusados), 9880 sem alteração, 15 imagens enviadas, 3 categorias "
+                           "criadas, 47 atualizadas, 250 sem alteração, ")
                 + QString::fromLatin1(c.tail));
 }
 

@@ -66,7 +66,8 @@ TEST_F(ProductPicturesTest, PictureGoesUpWhenItChangedAndIsKeptOnlyOnceTheStoreT
                   R"(, "images": [{ "src": ")" + src42 + R"("}]})"),
         std::string::npos);
 
-    // Unchanged: no upload, no "images".
+    // Unchanged, and sent all the same: no upload, no "images".
+    requestFullPush();
     run();
     EXPECT_EQ(uploads(), 0u);
     products = lastBatch();

@@ -49,7 +49,7 @@ struct Sequence {
 
 class BatchSequence : public ProductsTest, public ::testing::WithParamInterface<Sequence> { };
 
-TEST_P(BatchSequence, NinetyNineProductsToACallAndAFinalCallAlways)
+TEST_P(BatchSequence, NinetyNineProductsToACallAndNoCallWithoutAny)
 {
     const Sequence &expected = GetParam();
     for (int id = 1; id <= expected.products; ++id)
@@ -71,18 +71,14 @@ TEST_P(BatchSequence, NinetyNineProductsToACallAndAFinalCallAlways)
     EXPECT_EQ(sentLines(), lines);
     EXPECT_EQ(store.productCount(), std::size_t(expected.products));
     if (expected.products == 0) {
-        EXPECT_EQ(requests("PUT", batchPath).at(0).body, R"({ "create": [], "update": []})");
-        const std::string categoriesPage
-            = "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug";
         EXPECT_EQ(calls(),
             (std::vector<std::string> { "GET wc/v3/products?per_page=100&page=1&_fields=id%2Csku",
-                categoriesPage, categoriesPage, "PUT wc/v3/products/batch" }));
+                "GET wc/v3/products/categories?per_page=100&page=1&_fields=id%2Cslug" }));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, BatchSequence,
-    ::testing::Values(Sequence { 0, { 0 }, { "Enviado 0 produtos..." } },
-        Sequence { 99, { 99, 0 }, { "Enviado 99 produtos...", "Enviado 0 produtos..." } },
+    ::testing::Values(Sequence { 0, {}, {} }, Sequence { 99, { 99 }, { "Enviado 99 produtos..." } },
         Sequence { 100, { 99, 1 }, { "Enviado 99 produtos...", "Enviado 1 produtos..." } }));
 
 // The body byte for byte: compact from the row, with the category list and
@@ -145,6 +141,7 @@ TEST_F(ProductsTest, StockFollowsTheStockModeAndIsManagedWhereAModeGivesOne)
         setting(QStringLiteral("type_stock"), QString::fromLatin1(c.mode));
         setting(QStringLiteral("local_estoque_id"), c.local);
         clearCalls();
+        requestFullPush(); // two modes give the same body
         integrate();
         const ordered_json body = batches().at(0);
         const ordered_json &item = body["create"].empty() ? body["update"][0] : body["create"][0];

@@ -75,6 +75,12 @@ std::size_t Journal::size() const
     return m_entries.size();
 }
 
+std::size_t Journal::inProgress() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_unrecorded;
+}
+
 void Journal::clear()
 {
     const std::lock_guard lock(m_mutex);

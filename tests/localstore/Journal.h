@@ -42,6 +42,8 @@ public:
     // dropped connection before the store has written its entry.
     void awaitRecorded() const;
     std::size_t size() const;
+    // Requests that came in and are not answered yet.
+    std::size_t inProgress() const;
     void clear();
 
 private:
