@@ -2,6 +2,7 @@
 
 #include "catalog/CategoryIndex.h"
 #include "catalog/ObjectText.h"
+#include "catalog/PictureUploads.h"
 #include "catalog/ProductBatch.h"
 #include "catalog/ProductPictures.h"
 #include "catalog/SettingParam.h"
@@ -11,7 +12,14 @@
 #include "exchange/Error.h"
 #include "exchange/erp/RowJson.h"
 
+#include <algorithm>
+#include <deque>
+
 namespace {
+
+// Products read before the first one still waiting for its pictures is
+// finished: enough to keep the lanes busy, few enough to hold their pictures.
+constexpr std::size_t readAhead = 32;
 
 QString categoryObject(const QString &slug)
 {
@@ -75,11 +83,10 @@ JsonValue productRecord(const FbQuery &row)
 
 // The record's JSON with the category list, the image list (left out when no
 // picture went up now) and, for an update, the store id as a bare number.
-QString productJson(
-    const FbQuery &row, const QString &categories, const QString &images, const QString &storeId)
+QString productJson(const JsonValue &record, const QString &categories, const QString &images,
+    const QString &storeId)
 {
-    const JsonValue json = productRecord(row);
-    ObjectText text(json);
+    ObjectText text(record);
     text.value(QStringLiteral("categories"), categories);
     text.member(QStringLiteral("images"),
         images.isEmpty() ? QString()
@@ -89,16 +96,50 @@ QString productJson(
     return text.text();
 }
 
-void addProduct(const FbQuery &row, ProductBatch &batch)
+QString failureText(const std::exception &e)
 {
-    const QString sku = row.value(QStringLiteral("SKU")).toText();
-    progressInc(QStringLiteral("Produto ") + sku);
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// A product as read from the ERP, while its pictures may still be on their way.
+struct ReadProduct {
+    QString sku;
+    QString storeId; // empty for a create
+    bool update = false;
+    QString categories;
+    JsonValue record;
+    QList<SentPicture> pictures;
+    QString failure; // of the reading, reported in the product's turn
+};
+
+ReadProduct readProduct(const FbQuery &row, PictureUploads &uploads)
+{
+    ReadProduct product;
+    product.sku = row.value(QStringLiteral("SKU")).toText();
     MemTable &index = dm->cdsProducts;
-    const bool update = index.locate(QStringLiteral("sku"), sku);
-    const QString storeId = update ? index.text(QStringLiteral("id")) : QString();
-    const ProductPictureStep pictures = productPictures(sku, update);
-    const QString categories = categoryList(sku);
-    batch.add(sku, productJson(row, categories, pictures.images, storeId), update, pictures.kept);
+    product.update = index.locate(QStringLiteral("sku"), product.sku);
+    product.storeId = product.update ? index.text(QStringLiteral("id")) : QString();
+    try {
+        product.pictures = sendPictures(product.sku, product.update, uploads);
+        product.categories = categoryList(product.sku);
+        product.record = productRecord(row);
+    } catch (const std::exception &e) {
+        product.failure = failureText(e);
+    }
+    return product;
+}
+
+void addProduct(const ReadProduct &product, PictureUploads &uploads, ProductBatch &batch)
+{
+    progressInc(QStringLiteral("Produto ") + product.sku);
+    const ProductPictureStep pictures = takePictures(product.pictures, uploads);
+    if (!product.failure.isEmpty())
+        throw Error(product.failure);
+    batch.add(product.sku,
+        productJson(product.record, product.categories, pictures.images, product.storeId),
+        product.update, pictures.kept);
 }
 
 // The statement compares the stock mode as text of at most 17 characters, the
@@ -124,6 +165,41 @@ void logFailure(const QString &message)
     logLine(QStringLiteral("Produto não integrado: ") + message);
 }
 
+// Products are reported and batched in the ERP's order, each once its pictures
+// are in, so the log and the batches read as if they went one by one.
+void finishProduct(const ReadProduct &product, PictureUploads &uploads, ProductBatch &batch)
+{
+    batch.begin();
+    // One product's failure ends only that product.
+    try {
+        addProduct(product, uploads, batch);
+    } catch (const std::exception &e) {
+        logFailure(failureText(e));
+    }
+    if (!batch.full())
+        return;
+    // A failed call has logged its products; the next ones go on.
+    try {
+        batch.send();
+    } catch (const Error &) {
+    }
+}
+
+// Finishes the products in front whose pictures are in, and as many more as
+// keep no more than `ahead` waiting.
+void finishProducts(
+    std::deque<ReadProduct> &read, std::size_t ahead, PictureUploads &uploads, ProductBatch &batch)
+{
+    const auto arrived = [&uploads](const ReadProduct &product) {
+        return std::ranges::all_of(product.pictures,
+            [&uploads](const SentPicture &picture) { return uploads.arrived(picture.ticket); });
+    };
+    while (!read.empty() && (read.size() > ahead || arrived(read.front()))) {
+        finishProduct(read.front(), uploads, batch);
+        read.pop_front();
+    }
+}
+
 } // namespace
 
 void produto()
@@ -135,24 +211,13 @@ void produto()
     FbQuery &products = dm->fdqProduto;
     progressStart(products.recordCount(), QString());
     ProductBatch batch;
+    PictureUploads uploads;
+    std::deque<ReadProduct> read;
     for (products.first(); !products.eof(); products.next()) {
-        batch.begin();
-        // One product's failure ends only that product.
-        try {
-            addProduct(products, batch);
-        } catch (const Error &e) {
-            logFailure(e.message());
-        } catch (const std::exception &e) {
-            logFailure(QString::fromLocal8Bit(e.what()));
-        }
-        if (!batch.full())
-            continue;
-        // A failed call has logged its products; the next ones go on.
-        try {
-            batch.send();
-        } catch (const Error &) {
-        }
+        read.push_back(readProduct(products, uploads));
+        finishProducts(read, readAhead, uploads, batch);
     }
+    finishProducts(read, 0, uploads, batch);
     batch.send();
     progressFinish(QString());
 }
