@@ -7,6 +7,7 @@
 #include "exchange/store/RestResponse.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <thread>
 #include <utility>
 
@@ -66,9 +67,13 @@ UploadLanes::UploadLanes(const RestRequest &call, RestClient &client, int width)
         });
         m_lanes.push_back(std::move(lane));
     }
-    for (int i = 0; i < m_width; ++i)
-        m_lanes[std::size_t(i)]->thread
-            = std::thread(&UploadLanes::serve, this, std::ref(*m_lanes[std::size_t(i)]), i);
+    for (int i = 0; i < m_width; ++i) {
+        Lane &lane = *m_lanes[std::size_t(i)];
+        lane.thread = std::thread([this, &lane, i] {
+            pthread_setname_np(pthread_self(), threadName);
+            serve(lane, i);
+        });
+    }
 }
 
 UploadLanes::~UploadLanes()

@@ -31,6 +31,8 @@ public:
     // Calls waiting for a lane; send() waits beyond it, so that the bodies
     // (whole pictures) do not pile up in memory.
     static constexpr std::size_t queueLimit = 4;
+    // Each lane's thread, as the system lists it.
+    static constexpr const char *threadName = "upload-lane";
 
     struct Outcome {
         quint64 ticket = 0;
