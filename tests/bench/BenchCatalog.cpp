@@ -1,15 +1,17 @@
 // bench-catalog: one catalog run against the local store, timed.
 //   bench-catalog [--products N] [--store S] [--groups G] [--subgroups K]
-//                 [--latency-ms L] [--picture-kb P]
+//                 [--latency-ms L] [--picture-kb P] [--lanes U]
 // The ERP holds N web products with pictures of P KB (half of them unchanged
 // since the last run) in G groups of K subgroups; the store already holds S
 // products (SKUs 1..S) and the categories. Prints wall and CPU time, peak
 // memory, the store calls by route and, with latency, wall / (calls x latency).
+// Pictures go up on U lanes (4 unless told).
 
-#include "BenchOptions.h"
 #include "BenchErp.h"
+#include "BenchOptions.h"
 #include "BenchStore.h"
 #include "catalog/Integrate.h"
+#include "catalog/PictureUploads.h"
 #include "data/Reporter.h"
 #include "data/Tdm.h"
 #include "support/TestDb.h"
@@ -35,14 +37,16 @@ struct Options {
     int subgroups = 3;
     int latencyMs = 0;
     int pictureKb = 50;
+    int lanes = UploadLanes::defaultWidth;
 };
 
 Options readOptions(int argc, char **argv)
 {
     Options o;
-    const std::map<std::string, int *> names = { { "--products", &o.products },
-        { "--store", &o.store }, { "--groups", &o.groups }, { "--subgroups", &o.subgroups },
-        { "--latency-ms", &o.latencyMs }, { "--picture-kb", &o.pictureKb } };
+    const std::map<std::string, int *> names
+        = { { "--products", &o.products }, { "--store", &o.store }, { "--groups", &o.groups },
+              { "--subgroups", &o.subgroups }, { "--latency-ms", &o.latencyMs },
+              { "--picture-kb", &o.pictureKb }, { "--lanes", &o.lanes } };
     readIntOptions(argc, argv, names);
     return o;
 }
@@ -171,6 +175,7 @@ int main(int argc, char **argv)
         CountingReporter reporter;
         dm->setReporter(&reporter);
         configure(db, store.baseUrl());
+        pictureLanes() = o.lanes;
 
         const double cpuBefore = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
@@ -184,9 +189,10 @@ int main(int argc, char **argv)
 
         const std::string routes = store.callsByRoute();
         const long calls = totalCalls(routes);
-        std::printf("products %d, store %d, groups %d x %d, latency %d ms, pictures %d KB "
-                    "(ERP set up in %.1f s)\n",
-            o.products, o.store, o.groups, o.subgroups, o.latencyMs, o.pictureKb, setupSeconds);
+        std::printf("products %d, store %d, groups %d x %d, latency %d ms, pictures %d KB on %d "
+                    "lanes (ERP set up in %.1f s)\n",
+            o.products, o.store, o.groups, o.subgroups, o.latencyMs, o.pictureKb, o.lanes,
+            setupSeconds);
         std::printf("wall %.2f s, integrator CPU %.2f s, peak memory %.1f MB, index %d rows, "
                     "report lines %ld, products refused %ld\n",
             wall, cpu, double(peakKb()) / 1024.0, indexed, reporter.lines, reporter.failures);
