@@ -85,6 +85,9 @@ void LocalStore::start()
     // open 5 s after the last.
     m_server->set_keep_alive_max_count(100);
     m_server->set_keep_alive_timeout(5);
+    // As Apache does: an answer's head and body go out at once, rather than
+    // the body waiting for the client's delayed acknowledgement (some 40 ms a call).
+    m_server->set_tcp_nodelay(true);
     m_server->new_task_queue = [this, queue = m_server->new_task_queue] {
         return new ConnectionCount(std::unique_ptr<httplib::TaskQueue>(queue()), m_accepted);
     };
