@@ -67,16 +67,29 @@ UploadLanes::UploadLanes(const RestRequest &call, RestClient &client, int width)
         });
         m_lanes.push_back(std::move(lane));
     }
-    for (int i = 0; i < m_width; ++i) {
-        Lane &lane = *m_lanes[std::size_t(i)];
-        lane.thread = std::thread([this, &lane, i] {
-            pthread_setname_np(pthread_self(), threadName);
-            serve(lane, i);
-        });
+    try {
+        for (std::size_t i = 0; i < m_lanes.size(); ++i)
+            start(*m_lanes[i], int(i));
+    } catch (...) {
+        stop();
+        throw;
     }
 }
 
 UploadLanes::~UploadLanes()
+{
+    stop();
+}
+
+void UploadLanes::start(Lane &lane, int index)
+{
+    lane.thread = std::thread([this, &lane, index] {
+        pthread_setname_np(pthread_self(), threadName);
+        serve(lane, index);
+    });
+}
+
+void UploadLanes::stop()
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -85,8 +98,10 @@ UploadLanes::~UploadLanes()
         m_queue.clear();
     }
     m_changed.notify_all();
-    for (const auto &lane : m_lanes)
-        lane->thread.join();
+    for (const auto &lane : m_lanes) {
+        if (lane->thread.joinable())
+            lane->thread.join();
+    }
 }
 
 quint64 UploadLanes::send(QString body)

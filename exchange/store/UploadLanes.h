@@ -70,6 +70,9 @@ public:
 
 private:
     struct Lane;
+    void start(Lane &lane, int index);
+    // Drops the queued calls and joins every lane started.
+    void stop();
     void serve(Lane &lane, int index);
     void post(Event event);
     void halve();
