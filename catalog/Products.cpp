@@ -17,8 +17,8 @@
 
 namespace {
 
-// Products read before the first one still waiting for its pictures is
-// finished: enough to keep the lanes busy, few enough to hold their pictures.
+// How many products may be read while the first of them still waits for its
+// pictures: enough to keep the lanes busy, few enough to hold their pictures.
 constexpr std::size_t readAhead = 32;
 
 QString categoryObject(const QString &slug)
