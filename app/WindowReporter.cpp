@@ -49,6 +49,10 @@ void WindowReporter::progressStart(int max, const QString &s)
 
 void WindowReporter::progressInc(const QString &s)
 {
+    if (s.isEmpty()) {
+        push({ { Op::Step, {} } });
+        return;
+    }
     push({ { Op::Status, s }, { Op::Step, {} } });
 }
 

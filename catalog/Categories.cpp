@@ -38,6 +38,8 @@ void pushCategory(const QString &json, const QString &slug)
         ++catalogTally().categoriesUnchanged;
         return;
     }
+    // Only what is sent is named.
+    status(QStringLiteral("Categoria ") + slug);
     if (!id.isEmpty()) {
         dm->rqsCategoriesUpdate.setParam(body, json);
         dm->rqsCategoriesUpdate.setResourceSuffix(storeIdPath(id));
@@ -67,7 +69,7 @@ void categories()
     progressStart(grupo.recordCount(), QString());
     for (grupo.first(); !grupo.eof(); grupo.next()) {
         const QString slug = grupo.value(QStringLiteral("SLUG")).toText();
-        progressInc(QStringLiteral("Categoria ") + slug);
+        progressInc(QString());
         pushCategory(rowDataSetToJsonText(grupo), slug);
         subcategories(slug);
     }

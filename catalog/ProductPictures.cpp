@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogTally.h"
 #include "catalog/ObjectText.h"
+#include "catalog/PictureUploads.h"
 #include "data/Tdm.h"
 #include "exchange/convert/uUtil.h"
 #include "exchange/erp/RowJson.h"
@@ -36,19 +37,9 @@ QString uploadBody(const FbQuery &row, const QString &base64, const QString &slu
         .text();
 }
 
-// The address of the uploaded picture; empty when the upload failed.
-QString upload(const FbQuery &row, const QString &base64, const QString &slug)
-{
-    dm->rqsProductImage.setParam(QStringLiteral("body"), uploadBody(row, base64, slug));
-    dm->rqsProductImage.execute();
-    if (dm->rspProductImage.statusCode() != 201 || !dm->cdsProductImage.isOpen())
-        return {};
-    return dm->cdsProductImage.text(QStringLiteral("source_url"));
-}
-
-// Uploads the current row's picture if it must go up; the image object for the
-// product's body after an accepted upload, with the copy to keep.
-void uploadIfNeeded(const FbQuery &row, bool inStore, ProductPictureStep &step)
+// Sends the current row's picture if it must go up.
+void sendIfNeeded(
+    const FbQuery &row, bool inStore, PictureUploads &uploads, QList<SentPicture> &sent)
 {
     const QByteArray picture = row.value(QStringLiteral("MEDIA_ATTACHMENT")).toBytes();
     writePictureFile(scratchFile, picture);
@@ -61,29 +52,38 @@ void uploadIfNeeded(const FbQuery &row, bool inStore, ProductPictureStep &step)
     const QString base64 = Base64_Encoding(scratchFile);
     if (base64 == encodingFailed)
         return;
-
-    const QString source = upload(row, base64, slug);
-    if (source.isEmpty())
-        return; // offered again next run
-    ++catalogTally().pictures;
-    if (!step.images.isEmpty())
-        step.images += QStringLiteral(", ");
-    step.images += QStringLiteral("{ \"src\": \"") + source + QStringLiteral("\"}");
-    step.kept << KeptPicture { kept, picture };
+    sent << SentPicture { uploads.send(uploadBody(row, base64, slug)),
+        KeptPicture { kept, picture } };
 }
 
 } // namespace
 
-ProductPictureStep productPictures(const QString &sku, bool inStore)
+QList<SentPicture> sendPictures(const QString &sku, bool inStore, PictureUploads &uploads)
 {
     FbQuery &row = dm->fdqProdutoImagem;
     row.close();
     row.setParam(QStringLiteral("ID"), sku.toLongLong());
     row.open();
-    ProductPictureStep step;
+    QList<SentPicture> sent;
     for (row.first(); !row.eof(); row.next())
-        uploadIfNeeded(row, inStore, step);
+        sendIfNeeded(row, inStore, uploads, sent);
     row.close();
+    return sent;
+}
+
+ProductPictureStep takePictures(const QList<SentPicture> &sent, PictureUploads &uploads)
+{
+    ProductPictureStep step;
+    for (const SentPicture &picture : sent) {
+        const QString source = uploads.settle(picture.ticket);
+        if (source.isEmpty())
+            continue; // offered again next run
+        ++catalogTally().pictures;
+        if (!step.images.isEmpty())
+            step.images += QStringLiteral(", ");
+        step.images += QStringLiteral("{ \"src\": \"") + source + QStringLiteral("\"}");
+        step.kept << picture.kept;
+    }
     return step;
 }
 

@@ -4,6 +4,15 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
+
+class PictureUploads;
+
+// One picture on its way to the store, with the copy to keep once it is there.
+struct SentPicture {
+    quint64 ticket = 0;
+    KeptPicture kept;
+};
 
 // What the picture step hands to the product's body and batch.
 struct ProductPictureStep {
@@ -14,17 +23,21 @@ struct ProductPictureStep {
     QList<KeptPicture> kept;
 };
 
-// The picture step of one product: uploads the product's picture from the ERP
-// when it differs from the last one the store took for that product, or
-// whenever the store does not have the product (`inStore` false): a product
-// that is new there, or was deleted or lost, has no picture yet.
+// The first half of the picture step of one product, on the job thread: sends
+// the product's picture from the ERP when it differs from the last one the
+// store took for that product, or whenever the store does not have the
+// product (`inStore` false): a product that is new there, or was deleted or
+// lost, has no picture yet.
 //
 // What the store took is remembered in "imgs/produto_imagem-produto-<id>.jpg",
-// which the batch writes once it accepted the product; an upload counts only
-// when answered 201 with the picture's address. "imgs/_lastProductImagem.jpg"
-// holds the picture being looked at. A product without a picture uploads
-// nothing.
-ProductPictureStep productPictures(const QString &sku, bool inStore);
+// which the batch writes once it accepted the product.
+// "imgs/_lastProductImagem.jpg" holds the picture being looked at. A product
+// without a picture sends nothing.
+QList<SentPicture> sendPictures(const QString &sku, bool inStore, PictureUploads &uploads);
+
+// The second half: waits for the pictures sent and takes them in, in the order
+// sent. An upload counts only when answered 201 with the picture's address.
+ProductPictureStep takePictures(const QList<SentPicture> &sent, PictureUploads &uploads);
 
 // Whether the product's picture in the ERP differs from the kept copy of the
 // last one the store took, so that the picture step would upload it for a

@@ -3,6 +3,7 @@
 #include "catalog/CatalogTally.h"
 #include "catalog/CategoryIndex.h"
 #include "catalog/ObjectText.h"
+#include "catalog/PictureUploads.h"
 #include "catalog/ProductBatch.h"
 #include "catalog/ProductPictures.h"
 #include "catalog/PushPlan.h"
@@ -13,7 +14,14 @@
 #include "exchange/Error.h"
 #include "exchange/erp/RowJson.h"
 
+#include <algorithm>
+#include <deque>
+
 namespace {
+
+// How many products may be read while the first of them still waits for its
+// pictures: enough to keep the lanes busy, few enough to hold their pictures.
+constexpr std::size_t readAhead = 32;
 
 QString categoryObject(const QString &slug)
 {
@@ -77,11 +85,10 @@ JsonValue productRecord(const FbQuery &row)
 
 // The record's JSON with the category list, the image list (left out when no
 // picture went up now) and, for an update, the store id as a bare number.
-QString productJson(
-    const FbQuery &row, const QString &categories, const QString &images, const QString &storeId)
+QString productJson(const JsonValue &record, const QString &categories, const QString &images,
+    const QString &storeId)
 {
-    const JsonValue json = productRecord(row);
-    ObjectText text(json);
+    ObjectText text(record);
     text.value(QStringLiteral("categories"), categories);
     text.member(QStringLiteral("images"),
         images.isEmpty() ? QString()
@@ -91,28 +98,67 @@ QString productJson(
     return text.text();
 }
 
+QString failureText(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// A product as read from the ERP, while its pictures may still be on their way.
+struct ReadProduct {
+    QString sku;
+    QString storeId; // empty for a create
+    bool update = false;
+    bool unchanged = false; // nothing to send
+    QString categories;
+    JsonValue record;
+    QString remembered; // the body as the push plan digests it
+    QList<SentPicture> pictures;
+    QString failure; // of the reading, reported in the product's turn
+};
+
 // The body is remembered without its images, which it carries only when a
 // picture went up now, and with the store id apart, which a created product
 // gets only from the store's answer; so that an unchanged product digests
 // alike next run.
-void addProduct(const FbQuery &row, const QString &sku, ProductBatch &batch)
+void readBody(const FbQuery &row, ReadProduct &product)
 {
-    progressInc(QStringLiteral("Produto ") + sku);
+    product.categories = categoryList(product.sku);
+    product.record = productRecord(row);
+    product.remembered = productJson(product.record, product.categories, QString(), QString());
+    product.unchanged = product.update
+        && pushPlan().unchanged(
+            PushPlan::Kind::Product, product.sku, bodyDigest(product.remembered, product.storeId))
+        && !pictureChanged(product.sku);
+}
+
+ReadProduct readProduct(const FbQuery &row, PictureUploads &uploads)
+{
+    ReadProduct product;
+    product.sku = row.value(QStringLiteral("SKU")).toText();
     MemTable &index = dm->cdsProducts;
-    const bool update = index.locate(QStringLiteral("sku"), sku);
-    const QString storeId = update ? index.text(QStringLiteral("id")) : QString();
-    const QString categories = categoryList(sku);
-    const QString remembered = productJson(row, categories, QString(), QString());
-    if (update
-        && pushPlan().unchanged(PushPlan::Kind::Product, sku, bodyDigest(remembered, storeId))
-        && !pictureChanged(sku)) {
-        ++catalogTally().productsUnchanged;
-        return;
+    product.update = index.locate(QStringLiteral("sku"), product.sku);
+    product.storeId = product.update ? index.text(QStringLiteral("id")) : QString();
+    try {
+        readBody(row, product);
+        if (!product.unchanged)
+            product.pictures = sendPictures(product.sku, product.update, uploads);
+    } catch (const std::exception &e) {
+        product.failure = failureText(e);
     }
-    batch.begin();
-    const ProductPictureStep pictures = productPictures(sku, update);
-    batch.add(sku, productJson(row, categories, pictures.images, storeId), update, pictures.kept,
-        remembered);
+    return product;
+}
+
+void addProduct(const ReadProduct &product, PictureUploads &uploads, ProductBatch &batch)
+{
+    progressInc(QStringLiteral("Produto ") + product.sku);
+    const ProductPictureStep pictures = takePictures(product.pictures, uploads);
+    if (!product.failure.isEmpty())
+        throw Error(product.failure);
+    batch.add(product.sku,
+        productJson(product.record, product.categories, pictures.images, product.storeId),
+        product.update, pictures.kept, product.remembered);
 }
 
 // The statement compares the stock mode as text of at most 17 characters, the
@@ -139,6 +185,47 @@ void logFailure(const QString &sku, const QString &message)
     pushPlan().refused(PushPlan::Kind::Product, sku);
 }
 
+// Products are reported and batched in the ERP's order, each once its pictures
+// are in, so the log and the batches read as if they went one by one.
+void finishProduct(const ReadProduct &product, PictureUploads &uploads, ProductBatch &batch)
+{
+    // Only what is sent is named: the progress moves on without a word.
+    if (product.unchanged) {
+        progressInc(QString());
+        ++catalogTally().productsUnchanged;
+        return;
+    }
+    batch.begin();
+    // One product's failure ends only that product, which goes again next run.
+    try {
+        addProduct(product, uploads, batch);
+    } catch (const std::exception &e) {
+        logFailure(product.sku, failureText(e));
+    }
+    if (!batch.full())
+        return;
+    // A failed call has logged its products; the next ones go on.
+    try {
+        batch.send();
+    } catch (const Error &) {
+    }
+}
+
+// Finishes the products in front whose pictures are in, and as many more as
+// keep no more than `ahead` waiting.
+void finishProducts(
+    std::deque<ReadProduct> &read, std::size_t ahead, PictureUploads &uploads, ProductBatch &batch)
+{
+    const auto arrived = [&uploads](const ReadProduct &product) {
+        return std::ranges::all_of(product.pictures,
+            [&uploads](const SentPicture &picture) { return uploads.arrived(picture.ticket); });
+    };
+    while (!read.empty() && (read.size() > ahead || arrived(read.front()))) {
+        finishProduct(read.front(), uploads, batch);
+        read.pop_front();
+    }
+}
+
 } // namespace
 
 void produto()
@@ -149,24 +236,13 @@ void produto()
     FbQuery &products = dm->fdqProduto;
     progressStart(products.recordCount(), QString());
     ProductBatch batch;
+    PictureUploads uploads;
+    std::deque<ReadProduct> read;
     for (products.first(); !products.eof(); products.next()) {
-        const QString sku = products.value(QStringLiteral("SKU")).toText();
-        // One product's failure ends only that product, which goes again next run.
-        try {
-            addProduct(products, sku, batch);
-        } catch (const Error &e) {
-            logFailure(sku, e.message());
-        } catch (const std::exception &e) {
-            logFailure(sku, QString::fromLocal8Bit(e.what()));
-        }
-        if (!batch.full())
-            continue;
-        // A failed call has logged its products; the next ones go on.
-        try {
-            batch.send();
-        } catch (const Error &) {
-        }
+        read.push_back(readProduct(products, uploads));
+        finishProducts(read, readAhead, uploads, batch);
     }
+    finishProducts(read, 0, uploads, batch);
     batch.send();
     progressFinish(QString());
 }

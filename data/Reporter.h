@@ -6,8 +6,7 @@
 // The core talks only to this interface; the main window implements it on the
 // user-interface thread, tests record the calls. Every method may be called from
 // any thread, and implementations must apply the calls in the order they were made.
-class Reporter
-{
+class Reporter {
 public:
     virtual ~Reporter() = default;
 
@@ -15,7 +14,8 @@ public:
     virtual void status(const QString &s) = 0;
     // Position 0, maximum max, then status(s).
     virtual void progressStart(int max, const QString &s) = 0;
-    // status(s), then one step (the position never passes the maximum).
+    // status(s) unless s is empty, then one step (the position never passes
+    // the maximum).
     virtual void progressInc(const QString &s) = 0;
     // status(s), then position 0.
     virtual void progressFinish(const QString &s) = 0;

@@ -174,6 +174,14 @@ std::chrono::seconds HttpTransport::deadline(CallDeadline kind) const
     return kind == CallDeadline::Long ? m_longDeadline : m_ordinaryDeadline;
 }
 
+void HttpTransport::takeSettings(const HttpTransport &other)
+{
+    m_timeout = other.m_timeout;
+    m_ordinaryDeadline = other.m_ordinaryDeadline;
+    m_longDeadline = other.m_longDeadline;
+    m_caFile = other.m_caFile;
+}
+
 void HttpTransport::HandleCleanup::operator()(void *handle) const
 {
     curl_easy_cleanup(handle);

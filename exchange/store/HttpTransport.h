@@ -80,6 +80,9 @@ public:
     void setDeadline(CallDeadline kind, std::chrono::seconds deadline);
     std::chrono::seconds deadline(CallDeadline kind) const;
 
+    // The other's time-out, deadlines and trusted authorities; not its connection.
+    void takeSettings(const HttpTransport &other);
+
     // Trusts the authorities in this PEM file instead of the system's; only for
     // tests against a local TLS server with a certificate of its own.
     void setCaFileForTests(const QString &path) { m_caFile = path; }

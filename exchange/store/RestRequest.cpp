@@ -34,6 +34,18 @@ RestRequest::RestRequest(
 {
 }
 
+RestRequest::RestRequest(const RestRequest &call, RestClient &client, RestResponse &response)
+    : m_client(client)
+    , m_method(call.m_method)
+    , m_resource(call.m_resource)
+    , m_resourceSuffix(call.m_resourceSuffix)
+    , m_params(call.m_params)
+    , m_deadline(call.m_deadline)
+    , m_resend(call.m_resend)
+    , m_response(response)
+{
+}
+
 QByteArray RestRequest::methodName() const
 {
     switch (m_method) {
@@ -120,12 +132,16 @@ bool RestRequest::safeToResend() const
     return true;
 }
 
-void RestRequest::execute()
+HttpAnswer RestRequest::transfer() const
 {
     // Read once: a batch body holds up to 99 products.
     const bool mayResend = safeToResend();
-    const HttpAnswer answer = m_client.retries().run(
+    return m_client.retries().run(
         [this, mayResend] { return m_client.transport().send(signedCall(mayResend)); }, mayResend);
+}
+
+void RestRequest::settle(const HttpAnswer &answer)
+{
     m_response.store(answer);
     if (answer.status >= 300 && m_onProtocolError)
         m_onProtocolError(*this);

@@ -35,6 +35,9 @@ public:
 
     RestRequest(
         RestClient &client, RestMethod method, const QString &resource, RestResponse &response);
+    // The same call (method, resource, suffix, parameters, deadline, resends)
+    // made through another client into another response, without a handler.
+    RestRequest(const RestRequest &call, RestClient &client, RestResponse &response);
 
     RestMethod method() const { return m_method; }
     QByteArray methodName() const;
@@ -69,7 +72,13 @@ public:
     // the last answer in the response and has its adapter rebuild the table.
     // An error status is reported to the handler, not raised; a failed
     // transfer or a non-JSON answer raises Error.
-    void execute();
+    void execute() { settle(transfer()); }
+
+    // The two halves of execute, for a call sent on another thread: the
+    // transfer, which touches only the client, and the answer taken in as
+    // this request's, which touches the response, its table and the handler.
+    HttpAnswer transfer() const;
+    void settle(const HttpAnswer &answer);
 
 private:
     HttpCall signedCall(bool mayResend) const;

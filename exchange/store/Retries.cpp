@@ -57,6 +57,8 @@ HttpAnswer Retries::run(const Attempt &attempt, bool repeatable) const
                 QStringLiteral("A loja não respondeu (%1)").arg(e.message()));
             continue;
         }
+        if (busy(answer.status) && m_onBusy)
+            m_onBusy();
         if (busy(answer.status) && busyRepeat < busyRepeats) {
             pause(busyWait(answer, busyRepeat++),
                 QStringLiteral("A loja pediu para esperar (HTTP %1)").arg(answer.status));

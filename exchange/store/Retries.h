@@ -22,6 +22,7 @@ public:
     using Attempt = std::function<HttpAnswer()>;
     using Wait = std::function<void(std::chrono::seconds)>;
     using Log = std::function<void(const QString &line)>;
+    using Busy = std::function<void()>;
 
     Retries();
 
@@ -29,6 +30,8 @@ public:
     void setWait(Wait wait) { m_wait = std::move(wait); }
     // Where the wait lines go; nowhere unless set.
     void setLog(Log log) { m_log = std::move(log); }
+    // Told of every busy answer (429, 503) as it arrives; nobody unless set.
+    void setOnBusy(Busy onBusy) { m_onBusy = std::move(onBusy); }
 
     // The answer of the last attempt made, or the NoAnswer of the last one
     // when none answered. Any other Error (an answer too large, a redirect, a
@@ -41,4 +44,5 @@ private:
 
     Wait m_wait;
     Log m_log;
+    Busy m_onBusy;
 };

@@ -1,6 +1,6 @@
 // bench-catalog: two catalog runs against the local store, timed.
 //   bench-catalog [--products N] [--store S] [--groups G] [--subgroups K]
-//                 [--latency-ms L] [--picture-kb P]
+//                 [--latency-ms L] [--picture-kb P] [--lanes U]
 // The ERP holds N web products with pictures of P KB (half of them unchanged
 // since the last run) in G groups of K subgroups; the store already holds S
 // products (SKUs 1..S) and the categories. The first push runs in a fresh
@@ -10,11 +10,13 @@
 // store accepted; for the first, CPU time, memory, a timeline and, with
 // latency, wall / (calls x latency); for the routine push, the fewest calls it
 // could have made.
+// Pictures go up on U lanes (4 unless told).
 
 #include "BenchErp.h"
 #include "BenchOptions.h"
 #include "BenchStore.h"
 #include "catalog/Integrate.h"
+#include "catalog/PictureUploads.h"
 #include "data/Reporter.h"
 #include "data/Tdm.h"
 #include "support/TestDb.h"
@@ -40,14 +42,16 @@ struct Options {
     int subgroups = 3;
     int latencyMs = 0;
     int pictureKb = 50;
+    int lanes = UploadLanes::defaultWidth;
 };
 
 Options readOptions(int argc, char **argv)
 {
     Options o;
-    const std::map<std::string, int *> names = { { "--products", &o.products },
-        { "--store", &o.store }, { "--groups", &o.groups }, { "--subgroups", &o.subgroups },
-        { "--latency-ms", &o.latencyMs }, { "--picture-kb", &o.pictureKb } };
+    const std::map<std::string, int *> names
+        = { { "--products", &o.products }, { "--store", &o.store }, { "--groups", &o.groups },
+              { "--subgroups", &o.subgroups }, { "--latency-ms", &o.latencyMs },
+              { "--picture-kb", &o.pictureKb }, { "--lanes", &o.lanes } };
     readIntOptions(argc, argv, names);
     return o;
 }
@@ -168,9 +172,10 @@ long pagesOf(long rows)
 void printFirstPush(const Options &o, const RunFigures &run, const CountingReporter &reporter,
     int indexed, double setupSeconds)
 {
-    std::printf("products %d, store %d, groups %d x %d, latency %d ms, pictures %d KB "
-                "(ERP set up in %.1f s)\n",
-        o.products, o.store, o.groups, o.subgroups, o.latencyMs, o.pictureKb, setupSeconds);
+    std::printf("products %d, store %d, groups %d x %d, latency %d ms, pictures %d KB on %d "
+                "lanes (ERP set up in %.1f s)\n",
+        o.products, o.store, o.groups, o.subgroups, o.latencyMs, o.pictureKb, o.lanes,
+        setupSeconds);
     std::printf("wall %.2f s, integrator CPU %.2f s, peak memory %.1f MB, index %d rows, "
                 "report lines %ld, products refused %ld\n",
         run.wall, run.cpu, double(peakKb()) / 1024.0, indexed, reporter.lines, reporter.failures);
@@ -236,6 +241,7 @@ int main(int argc, char **argv)
         CountingReporter reporter;
         dm->setReporter(&reporter);
         configure(db, store.baseUrl());
+        pictureLanes() = o.lanes;
 
         const RunFigures first = timedRun(store);
         printFirstPush(o, first, reporter, dm->cdsProducts.recordCount(), setupSeconds);

@@ -50,8 +50,9 @@ TEST_F(CategoriesTest, NewGroupIsCreatedAndItsSubgroupsHangUnderIt)
         }));
     EXPECT_EQ(store.category(17)["parent"], groupId);
     EXPECT_EQ(reporter.logLines(),
-        (QStringList { QStringLiteral("Buscando as Categorias"), QString(),
-            QStringLiteral("Categoria 3"), QString() }));
+        (QStringList { QStringLiteral("Buscando as Categorias"), QString(), QString(),
+            QStringLiteral("Categoria 3"), QStringLiteral("Categoria 3-7"),
+            QStringLiteral("Categoria 3-8"), QString() }));
 }
 
 TEST_F(CategoriesTest, ExistingCategoriesAreUpdatedByTheirStoreId)

@@ -80,6 +80,7 @@ TEST_F(PushPlanTest, ARoutineRunSendsOnlyWhatChangedSinceTheStoreAcceptedIt)
     ASSERT_EQ(sentSkus(), (std::vector<std::set<std::string>> { everyProduct() }));
 
     // Nothing changed: the indexes are read, nothing is sent.
+    qsizetype reported = reporter.logLines().size();
     run();
     EXPECT_EQ(calls(), indexPages);
     EXPECT_TRUE(summary().startsWith(
@@ -88,6 +89,9 @@ TEST_F(PushPlanTest, ARoutineRunSendsOnlyWhatChangedSinceTheStoreAcceptedIt)
                        "3 sem alteração, em ")))
         << summary().toStdString();
     EXPECT_TRUE(reporter.logLines().filter(QStringLiteral("não integrado")).isEmpty());
+    // The report names only what was sent.
+    EXPECT_TRUE(reporter.logLines().mid(reported).filter(QStringLiteral("Produto ")).isEmpty());
+    EXPECT_TRUE(reporter.logLines().mid(reported).filter(QStringLiteral("Categoria ")).isEmpty());
 
     const struct {
         const char *change;
@@ -114,6 +118,7 @@ TEST_F(PushPlanTest, ARoutineRunSendsOnlyWhatChangedSinceTheStoreAcceptedIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
         erp(c.statement);
+        reported = reporter.logLines().size();
         run();
         const auto sent = sentSkus();
         EXPECT_EQ(sent.size(), c.products.empty() ? 0u : 1u);
@@ -121,6 +126,10 @@ TEST_F(PushPlanTest, ARoutineRunSendsOnlyWhatChangedSinceTheStoreAcceptedIt)
             EXPECT_EQ(sent[0], c.products);
         }
         EXPECT_EQ(categoryCalls().size(), c.categoryCalls);
+        EXPECT_EQ(reporter.logLines().mid(reported).filter(QStringLiteral("Produto ")).size(),
+            c.products.size());
+        EXPECT_EQ(reporter.logLines().mid(reported).filter(QStringLiteral("Categoria ")).size(),
+            c.categoryCalls);
         EXPECT_EQ(requests("POST", "/wp-json/wc/v2/media").size(), c.uploads);
     }
 }

@@ -18,6 +18,19 @@ std::string JournalEntry::header(const std::string &name) const
     return {};
 }
 
+// At each arrival, the requests that had come in and were not answered yet.
+std::size_t mostAtOnce(const std::vector<JournalEntry> &entries)
+{
+    std::size_t most = 0;
+    for (const JournalEntry &now : entries) {
+        const auto held = std::ranges::count_if(entries, [&now](const JournalEntry &other) {
+            return other.arrival <= now.arrival && now.arrival <= other.lastArrivalAtAnswer;
+        });
+        most = std::max(most, std::size_t(held));
+    }
+    return most;
+}
+
 Journal::Journal(const std::string &path)
 {
     if (path.empty())
@@ -37,6 +50,7 @@ std::uint64_t Journal::arrive()
 void Journal::record(JournalEntry entry)
 {
     const std::lock_guard lock(m_mutex);
+    entry.lastArrivalAtAnswer = m_arrivals;
     if (m_file.is_open()) {
         nlohmann::ordered_json headers = nlohmann::ordered_json::object();
         for (const auto &[key, value] : entry.headers)

@@ -14,6 +14,10 @@ namespace localstore {
 // connection was dropped without an answer.
 struct JournalEntry {
     std::uint64_t arrival = 0; // requests are numbered as they come in
+    // The arrival number of the last request in when this one was answered:
+    // every request that arrived from this one's arrival up to it was in the
+    // store at the same time as this one.
+    std::uint64_t lastArrivalAtAnswer = 0;
     std::string method;
     std::string path;
     std::string query; // as sent, without "?"
@@ -24,6 +28,10 @@ struct JournalEntry {
     // The first header of that name, compared without case; empty when absent.
     std::string header(const std::string &name) const;
 };
+
+// The most of these requests that the store held at the same time: a check
+// that calls overlapped, whatever their timing.
+std::size_t mostAtOnce(const std::vector<JournalEntry> &entries);
 
 // Every request the store answered, in arrival order, readable from code and
 // optionally appended to a file as JSON lines (in the order of the answers).
