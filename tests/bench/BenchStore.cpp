@@ -106,6 +106,9 @@ private:
         config.consumerSecret = BenchStore::consumerSecret();
         config.latency = setup.latency;
         config.journalWholeRequests = false;
+        // A connection is closed only by the client, so that the connections
+        // counted are the integrator's own doing.
+        config.requestsPerConnection = 1000000;
         localstore::LocalStore store(config);
         store.seed(seedFor(setup));
         store.start();

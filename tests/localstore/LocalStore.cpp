@@ -87,9 +87,8 @@ void LocalStore::start()
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         serve(request, response);
     };
-    // Apache's defaults: a connection serves up to 100 requests and stays
-    // open 5 s after the last.
-    m_server->set_keep_alive_max_count(100);
+    // As Apache's defaults: a connection stays open 5 s after its last request.
+    m_server->set_keep_alive_max_count(std::size_t(m_config.requestsPerConnection));
     m_server->set_keep_alive_timeout(5);
     // As Apache and nginx do: otherwise an answer written in two parts waits
     // for the client's delayed acknowledgement, 40 ms on Linux.

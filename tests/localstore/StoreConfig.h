@@ -34,6 +34,9 @@ struct StoreConfig {
     // loopback; not to the store's fetches of its own pictures, which a real
     // store makes on its own host.
     std::chrono::milliseconds latency { 0 };
+    // Requests one connection serves before the store closes it: Apache's
+    // default; nginx's is 1000, and a host may allow any number.
+    int requestsPerConnection = 100;
     // Every request as one JSON line; empty writes no file.
     std::string journalPath;
     // False keeps only the method, path and status of each request, so that a
