@@ -29,12 +29,13 @@ void remember(const QString &slug, const QString &digest)
 
 // Updates the category of that slug, or creates it and puts it in the index
 // for the subgroups and products that need it. Nothing when the store has
-// this very body already.
+// this very body already, under the same store id: a category deleted and
+// made again in the store gets its body again.
 void pushCategory(const QString &json, const QString &slug)
 {
     const QString id = categoryId(slug);
-    const QString digest = bodyDigest(json);
-    if (!id.isEmpty() && pushPlan().unchanged(PushPlan::Kind::Category, slug, digest)) {
+    if (!id.isEmpty()
+        && pushPlan().unchanged(PushPlan::Kind::Category, slug, bodyDigest(json, id))) {
         ++catalogTally().categoriesUnchanged;
         return;
     }
@@ -45,14 +46,14 @@ void pushCategory(const QString &json, const QString &slug)
         dm->rqsCategoriesUpdate.setResourceSuffix(storeIdPath(id));
         dm->rqsCategoriesUpdate.execute();
         catalogTally().categoriesUpdated += accepted();
-        remember(slug, digest);
+        remember(slug, bodyDigest(json, id));
         return;
     }
     dm->rqsCategoriesCreate.setParam(body, json);
     dm->rqsCategoriesCreate.execute();
     catalogTally().categoriesCreated += accepted();
-    remember(slug, digest);
     addCreatedCategory();
+    remember(slug, bodyDigest(json, categoryId(slug)));
 }
 
 } // namespace

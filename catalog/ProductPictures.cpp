@@ -4,10 +4,13 @@
 #include "catalog/ObjectText.h"
 #include "catalog/PictureUploads.h"
 #include "data/Tdm.h"
+#include "exchange/Error.h"
 #include "exchange/convert/uUtil.h"
 #include "exchange/erp/RowJson.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -58,24 +61,33 @@ void sendIfNeeded(
 
 } // namespace
 
-QList<SentPicture> sendPictures(const QString &sku, bool inStore, PictureUploads &uploads)
+void sendPictures(
+    const QString &sku, bool inStore, PictureUploads &uploads, QList<SentPicture> &sent)
 {
     FbQuery &row = dm->fdqProdutoImagem;
     row.close();
     row.setParam(QStringLiteral("ID"), sku.toLongLong());
     row.open();
-    QList<SentPicture> sent;
     for (row.first(); !row.eof(); row.next())
         sendIfNeeded(row, inStore, uploads, sent);
     row.close();
-    return sent;
 }
 
+// Every upload is taken in, also after one failed, so that each answer is
+// reported; the first failure then fails the product.
 ProductPictureStep takePictures(const QList<SentPicture> &sent, PictureUploads &uploads)
 {
     ProductPictureStep step;
+    std::optional<Error> failure;
     for (const SentPicture &picture : sent) {
-        const QString source = uploads.settle(picture.ticket);
+        QString source;
+        try {
+            source = uploads.settle(picture.ticket);
+        } catch (const Error &e) {
+            if (!failure)
+                failure = e;
+            continue;
+        }
         if (source.isEmpty())
             continue; // offered again next run
         ++catalogTally().pictures;
@@ -84,6 +96,8 @@ ProductPictureStep takePictures(const QList<SentPicture> &sent, PictureUploads &
         step.images += QStringLiteral("{ \"src\": \"") + source + QStringLiteral("\"}");
         step.kept << picture.kept;
     }
+    if (failure)
+        throw *failure;
     return step;
 }
 

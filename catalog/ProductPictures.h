@@ -32,11 +32,14 @@ struct ProductPictureStep {
 // What the store took is remembered in "imgs/produto_imagem-produto-<id>.jpg",
 // which the batch writes once it accepted the product.
 // "imgs/_lastProductImagem.jpg" holds the picture being looked at. A product
-// without a picture sends nothing.
-QList<SentPicture> sendPictures(const QString &sku, bool inStore, PictureUploads &uploads);
+// without a picture sends nothing. Each picture sent is added to `sent` at
+// once, so that those sent before a failure are still taken in.
+void sendPictures(
+    const QString &sku, bool inStore, PictureUploads &uploads, QList<SentPicture> &sent);
 
 // The second half: waits for the pictures sent and takes them in, in the order
 // sent. An upload counts only when answered 201 with the picture's address.
+// Throws the first upload that failed with an error, after taking in all.
 ProductPictureStep takePictures(const QList<SentPicture> &sent, PictureUploads &uploads);
 
 // Whether the product's picture in the ERP differs from the kept copy of the

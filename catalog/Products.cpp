@@ -143,7 +143,7 @@ ReadProduct readProduct(const FbQuery &row, PictureUploads &uploads)
     try {
         readBody(row, product);
         if (!product.unchanged)
-            product.pictures = sendPictures(product.sku, product.update, uploads);
+            sendPictures(product.sku, product.update, uploads, product.pictures);
     } catch (const std::exception &e) {
         product.failure = failureText(e);
     }

@@ -5,9 +5,10 @@
 namespace {
 
 // A crash loses nothing that was committed; a power cut may lose the last
-// commits, which only sends those items once more.
+// commits, which only sends those items once more. A rollback journal, not
+// WAL, which a shared network folder does not support.
 const char *const schema = R"(
-pragma journal_mode = wal;
+pragma journal_mode = truncate;
 pragma synchronous = normal;
 create table if not exists accepted (
     store text not null,

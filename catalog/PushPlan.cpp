@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -37,16 +38,44 @@ void PushPlan::begin(bool fullPushRequested)
     end();
     m_path = memoryPath();
     try {
-        m_memory = std::make_unique<PushMemory>(m_path,
-            dm->cdsSettings.text(QStringLiteral("woo_api_base")),
-            dm->cdsSettings.integer(QStringLiteral("empresa_id")));
-        choose(fullPushRequested);
+        try {
+            open(fullPushRequested);
+        } catch (const SqliteDamaged &e) {
+            // Kept for a look, and replaced: else every run would send everything.
+            setAsideDamaged(e.message());
+            open(fullPushRequested);
+        }
     } catch (const Error &e) {
         m_memory.reset();
         logLine(QStringLiteral("Não foi possível abrir o registro de envios (%1): %2. Todos os "
                                "produtos serão enviados.")
                     .arg(QDir::toNativeSeparators(m_path), e.message()));
     }
+}
+
+void PushPlan::open(bool fullPushRequested)
+{
+    m_memory
+        = std::make_unique<PushMemory>(m_path, dm->cdsSettings.text(QStringLiteral("woo_api_base")),
+            dm->cdsSettings.integer(QStringLiteral("empresa_id")));
+    choose(fullPushRequested);
+}
+
+// A new, empty record follows, so this run sends everything.
+void PushPlan::setAsideDamaged(const QString &reason)
+{
+    m_memory.reset();
+    const QString aside = m_path + QStringLiteral(".danificado");
+    QFile::remove(aside);
+    if (!QFile::rename(m_path, aside))
+        throw Error(reason);
+    // What SQLite kept beside it belongs to the damaged file.
+    for (const char *suffix : { "-journal", "-wal", "-shm" })
+        QFile::remove(m_path + QLatin1String(suffix));
+    logLine(QStringLiteral("O registro de envios (%1) estava danificado (%2) e foi guardado como "
+                           "%3; um novo registro começa nesta integração, que envia todos os "
+                           "produtos.")
+                .arg(QDir::toNativeSeparators(m_path), reason, QDir::toNativeSeparators(aside)));
 }
 
 void PushPlan::choose(bool fullPushRequested)

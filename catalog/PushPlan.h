@@ -19,7 +19,8 @@
 // may ask for a new one at any time.
 //
 // A memory that cannot be read or written costs nothing but that: the run
-// goes on sending everything. Without a run (no plan begun) everything is sent
+// goes on sending everything. A damaged file is set aside as
+// "<file>.danificado" and a new one begun. Without a run (no plan begun) everything is sent
 // and nothing remembered.
 class PushPlan {
 public:
@@ -45,6 +46,8 @@ public:
     void endBatch();
 
 private:
+    void open(bool fullPushRequested);
+    void setAsideDamaged(const QString &reason);
     void startFullPush(const QDateTime &now);
     void choose(bool fullPushRequested);
     bool acceptedSinceStart(const PushMemory::Record &record) const;
@@ -59,7 +62,7 @@ private:
 // The plan of the catalog run in progress; runs never overlap.
 PushPlan &pushPlan();
 
-// The digest the plan keeps of a body and of the store id it went to. A
-// product's body is digested without its id, which a created product gets
-// only from the store's answer.
+// The digest the plan keeps of a body and of the store id it went to. The
+// body is digested without its id, which a created item gets only from the
+// store's answer.
 QString bodyDigest(const QString &body, const QString &storeId = QString());

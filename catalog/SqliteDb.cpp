@@ -1,7 +1,5 @@
 #include "catalog/SqliteDb.h"
 
-#include "exchange/Error.h"
-
 #include <sqlite3.h>
 
 SqliteDb::SqliteDb(const QString &path)
@@ -31,5 +29,9 @@ void SqliteDb::exec(const char *sql)
 
 void SqliteDb::fail() const
 {
-    throw Error(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int code = sqlite3_errcode(m_db) & 0xff;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        throw SqliteDamaged(message);
+    throw Error(message);
 }

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "exchange/Error.h"
+
 #include <QString>
 
 struct sqlite3;
 
+// The file is not a SQLite database, or a damaged one.
+class SqliteDamaged : public Error {
+public:
+    using Error::Error;
+};
+
 // An open SQLite database file, closed with this object. Every failure throws
-// Error with SQLite's own words.
+// Error with SQLite's own words, SqliteDamaged for a damaged file.
 class SqliteDb {
 public:
     // Creates the file when missing.

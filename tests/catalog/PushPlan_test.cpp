@@ -162,6 +162,34 @@ TEST_F(PushPlanTest, WhatTheStoreRefusedOrLostGoesAgainNextRun)
     EXPECT_TRUE(sentSkus().empty());
 }
 
+// The store id is part of what was accepted: the same body under a category
+// made again in the store goes again.
+TEST_F(PushPlanTest, ACategoryMadeAgainInTheStoreGetsItsBodyAgain)
+{
+    catalog();
+    run();
+    StoreClient client(store);
+    int old = 1;
+    while (old < 100 && (store.category(old).is_null() || store.category(old)["slug"] != "4"))
+        ++old;
+    ASSERT_EQ(client
+                  .put("/wp-json/wc/v3/products/categories/" + std::to_string(old),
+                      R"({"slug":"4-antiga"})")
+                  ->status,
+        200);
+    const auto made
+        = client.post("/wp-json/wc/v3/products/categories", R"({"name":"Outra","slug":"4"})");
+    ASSERT_TRUE(made && made->status == 201);
+    const int renewed = nlohmann::json::parse(made->body).at("id").get<int>();
+
+    run();
+    EXPECT_EQ(categoryCalls(),
+        (std::vector<std::string> { "PUT wc/v3/products/categories/" + std::to_string(renewed) }));
+    EXPECT_EQ(store.category(renewed)["name"], "Limpeza");
+    // The product of that group now points at the new category.
+    EXPECT_EQ(sentSkus(), (std::vector<std::set<std::string>> { { "44" } }));
+}
+
 TEST_F(PushPlanTest, AFullPushSendsEverythingOnceADay)
 {
     const QDateTime start = QDateTime::currentDateTimeUtc();
@@ -223,7 +251,7 @@ TEST_F(PushPlanTest, AFullPushKilledAfterTwoOfThreeBatchesGoesOnWithTheThird)
 }
 #endif
 
-TEST_F(PushPlanTest, ADamagedRecordCostsOnlyAFullPush)
+TEST_F(PushPlanTest, ADamagedRecordIsSetAsideAndCostsOneFullPush)
 {
     catalog();
     QFile file(QStringLiteral("integrador-envios.sqlite"));
@@ -231,15 +259,40 @@ TEST_F(PushPlanTest, ADamagedRecordCostsOnlyAFullPush)
     file.write(QByteArray(8192, '\x5A'));
     file.close();
 
+    run();
+    EXPECT_EQ(sentSkus(), (std::vector<std::set<std::string>> { everyProduct() }));
+    EXPECT_EQ(categoryCalls().size(), 3u);
+    const QString path = QDir::current().filePath(QStringLiteral("integrador-envios.sqlite"));
+    EXPECT_TRUE(reporter.logLines().contains(
+        QStringLiteral("O registro de envios (%1) estava danificado (file is not a database) e foi "
+                       "guardado como %1.danificado; um novo registro começa nesta integração, que "
+                       "envia todos os produtos.")
+            .arg(path)))
+        << reporter.logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(summary().startsWith(QStringLiteral("Resumo: 3 produtos enviados")));
+    QFile aside(path + QStringLiteral(".danificado"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray(8192, '\x5A'));
+
+    // The new record serves the next run.
+    run();
+    EXPECT_TRUE(sentSkus().empty());
+    EXPECT_TRUE(categoryCalls().empty());
+}
+
+// A record that cannot be opened at all: every run sends everything.
+TEST_F(PushPlanTest, ARecordThatCannotBeOpenedCostsAFullPushEachRun)
+{
+    catalog();
+    ASSERT_TRUE(QDir::current().mkdir(QStringLiteral("integrador-envios.sqlite")));
+
     for (int i = 0; i < 2; ++i) {
         run();
         EXPECT_EQ(sentSkus(), (std::vector<std::set<std::string>> { everyProduct() }));
-        EXPECT_EQ(categoryCalls().size(), 3u);
-        EXPECT_TRUE(reporter.logLines().contains(
-            QStringLiteral("Não foi possível abrir o registro de envios (%1): file is not a "
-                           "database. Todos os produtos serão enviados.")
-                .arg(QDir::current().filePath(QStringLiteral("integrador-envios.sqlite")))));
-        EXPECT_TRUE(summary().startsWith(QStringLiteral("Resumo: 3 produtos enviados")));
+        EXPECT_EQ(reporter.logLines()
+                      .filter(QStringLiteral("Não foi possível abrir o registro de envios"))
+                      .size(),
+            i + 1);
     }
 }
 
