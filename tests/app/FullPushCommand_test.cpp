@@ -7,6 +7,7 @@
 #include "localstore/LocalStore.h"
 #include "orders/Orders.h"
 #include "support/TestDb.h"
+#include "support/TestSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,24 +61,11 @@ protected:
         QDir::setCurrent(previousDir);
     }
 
-    // Saved in the working folder, where the record of what the store accepted goes too.
     void pointSettingsAtTestServers()
     {
-        SettingsTable &settings = dm->cdsSettings;
-        settings.loadFromFile(QStringLiteral(INTEGRADOR_TEST_DATA "/settings/no-rows.xml"));
-        settings.edit();
-        settings.setValue(str("sgdb"), str("FB"));
-        settings.setValue(str("db_user"), str("SYSDBA"));
-        settings.setValue(str("db_password"), str("masterkey"));
-        settings.setValue(str("db_database"), db.path());
-        settings.setValue(str("woo_api_base"), QString::fromStdString(store.baseUrl()));
-        settings.setValue(
-            str("woo_consumer_key"), QString::fromStdString(store.config().consumerKey));
-        settings.setValue(
-            str("woo_consumer_secret"), QString::fromStdString(store.config().consumerSecret));
-        settings.setValue(str("empresa_id"), 1);
-        settings.post();
-        settings.saveToFile(str("settings.xml"));
+        pointSettingsAt(db.path(), QString::fromStdString(store.baseUrl()),
+            QString::fromStdString(store.config().consumerKey),
+            QString::fromStdString(store.config().consumerSecret));
     }
 
     int summaries() const { return int(window->mmLog->toPlainText().count(str("Resumo: "))); }
