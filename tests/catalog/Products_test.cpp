@@ -209,7 +209,10 @@ TEST_F(ProductsTest, ProductThatFailsIsLoggedAndCountedAndTheNextGoesOn)
     const auto sent = batches();
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0]["create"].size(), 1u);
-    EXPECT_EQ(sent[0]["create"][0]["sku"], "43");
+    // The upload that meets the fault is the one that reaches the store first,
+    // whichever lane carried it; the other product goes on.
+    const std::string created = sent[0]["create"][0]["sku"];
+    EXPECT_TRUE(created == "42" || created == "43") << created;
     EXPECT_EQ(sentLines(), QStringList { QStringLiteral("Enviado 2 produtos...") });
 }
 
