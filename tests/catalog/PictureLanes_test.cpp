@@ -188,14 +188,15 @@ TEST_F(PictureLanesTest, BusyStoreHalvesTheLanesAndEveryPictureStillArrives)
     EXPECT_TRUE(reporter.logLines().filter(QStringLiteral("Bug Integração")).isEmpty());
 
     // Once every upload that was in the store with the busy answer is answered,
-    // no more than two go at once.
+    // no more than two go at once. Until the busy answer reaches its lane, each
+    // of the three other lanes may still take one call (a loaded machine shows it).
     const std::vector<JournalEntry> sent = uploads(store);
     ASSERT_EQ(sent.size(), 17u);
     const auto busy = std::ranges::find(sent, 429, &JournalEntry::status);
     ASSERT_NE(busy, sent.end());
     std::uint64_t settled = 0;
     for (const JournalEntry &entry : sent) {
-        if (entry.arrival <= busy->lastArrivalAtAnswer)
+        if (entry.arrival <= busy->lastArrivalAtAnswer + 3)
             settled = std::max(settled, entry.lastArrivalAtAnswer);
     }
     std::vector<JournalEntry> after;
