@@ -4,12 +4,14 @@
 
 namespace {
 
-// A crash loses nothing that was committed; a power cut may lose the last
-// commits, which only sends those items once more. A rollback journal, not
-// WAL, which a shared network folder does not support.
+// A crash of the program loses nothing that was committed: the system holds
+// it. A power cut may lose the last commits, which only sends those items once
+// more, or damage the file, which is then set aside for a full push; so no
+// commit waits for the disk, which it would do for every batch. A rollback
+// journal, not WAL, which a shared network folder does not support.
 const char *const schema = R"(
 pragma journal_mode = truncate;
-pragma synchronous = normal;
+pragma synchronous = off;
 create table if not exists accepted (
     store text not null,
     company integer not null,
