@@ -1,3 +1,4 @@
+#include "VisibleErrorBox.h"
 #include "app/uMain.h"
 #include "catalog/Integrate.h"
 #include "data/Tdm.h"
@@ -35,16 +36,6 @@ constexpr int hangGuardMs = 15000;
 bool eventually(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, hangGuardMs);
-}
-
-QMessageBox *visibleErrorBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (box && box->isVisible())
-            return box;
-    }
-    return nullptr;
 }
 
 // The program's window with its real jobs, its settings pointing at an ERP

@@ -1,3 +1,4 @@
+#include "VisibleErrorBox.h"
 #include "app/IntervalTimer.h"
 #include "app/Worker.h"
 #include "app/uMain.h"
@@ -105,16 +106,6 @@ private:
     mutable QMutex m_mutex;
     QString m_threadName;
 };
-
-QMessageBox *visibleErrorBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (box && box->isVisible())
-            return box;
-    }
-    return nullptr;
-}
 
 // The main window as start-up leaves it, shown, with fake jobs; started in an
 // empty working directory so that no settings are loaded.

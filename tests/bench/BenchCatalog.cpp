@@ -20,6 +20,7 @@
 #include "data/Reporter.h"
 #include "data/Tdm.h"
 #include "support/TestDb.h"
+#include "support/TestSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,23 +109,14 @@ private:
 
 void configure(const TestDb &db, const std::string &baseUrl)
 {
+    pointSettingsAt(db.path(), QString::fromStdString(baseUrl),
+        QString::fromLatin1(BenchStore::consumerKey()),
+        QString::fromLatin1(BenchStore::consumerSecret()));
     SettingsTable &settings = dm->cdsSettings;
-    settings.loadFromFile(QStringLiteral(INTEGRADOR_TEST_DATA "/settings/no-rows.xml"));
     settings.edit();
-    settings.setValue(QStringLiteral("sgdb"), QStringLiteral("FB"));
-    settings.setValue(QStringLiteral("db_user"), QStringLiteral("SYSDBA"));
-    settings.setValue(QStringLiteral("db_password"), QStringLiteral("masterkey"));
-    settings.setValue(QStringLiteral("db_database"), db.path());
-    settings.setValue(QStringLiteral("woo_api_base"), QString::fromStdString(baseUrl));
-    settings.setValue(
-        QStringLiteral("woo_consumer_key"), QString::fromLatin1(BenchStore::consumerKey()));
-    settings.setValue(
-        QStringLiteral("woo_consumer_secret"), QString::fromLatin1(BenchStore::consumerSecret()));
-    settings.setValue(QStringLiteral("empresa_id"), 1);
     settings.setValue(QStringLiteral("local_estoque_id"), 1);
     settings.setValue(QStringLiteral("type_stock"), QStringLiteral("invetariado"));
     settings.post();
-    // Beside it goes the record of what the store accepted: in the working folder.
     settings.saveToFile(QStringLiteral("settings.xml"));
 }
 

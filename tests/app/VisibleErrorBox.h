@@ -1,0 +1,6 @@
+#pragma once
+
+class QMessageBox;
+
+// The error box the window shows now, if any.
+QMessageBox *visibleErrorBox();
