@@ -32,10 +32,8 @@ bool reportingErrors(Reporter &reporter, const std::function<void()> &step)
     try {
         step();
         return true;
-    } catch (const Error &e) {
-        reporter.error(e.message());
     } catch (const std::exception &e) {
-        reporter.error(QString::fromLocal8Bit(e.what()));
+        reporter.error(errorText(e));
     } catch (...) {
         reporter.error(QStringLiteral("Erro inesperado: a execução foi interrompida."));
     }

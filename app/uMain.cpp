@@ -437,10 +437,8 @@ void TfrmMain::runJob(const Job &job)
     try {
         if (job)
             job();
-    } catch (const Error &e) {
-        ::error(e.message());
     } catch (const std::exception &e) {
-        ::error(QString::fromLocal8Bit(e.what()));
+        ::error(errorText(e));
     }
 }
 

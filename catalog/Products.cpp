@@ -98,13 +98,6 @@ QString productJson(const JsonValue &record, const QString &categories, const QS
     return text.text();
 }
 
-QString failureText(const std::exception &e)
-{
-    if (const auto *error = dynamic_cast<const Error *>(&e))
-        return error->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // A product as read from the ERP, while its pictures may still be on their way.
 struct ReadProduct {
     QString sku;
@@ -145,7 +138,7 @@ ReadProduct readProduct(const FbQuery &row, PictureUploads &uploads)
         if (!product.unchanged)
             sendPictures(product.sku, product.update, uploads, product.pictures);
     } catch (const std::exception &e) {
-        product.failure = failureText(e);
+        product.failure = errorText(e);
     }
     return product;
 }
@@ -200,7 +193,7 @@ void finishProduct(const ReadProduct &product, PictureUploads &uploads, ProductB
     try {
         addProduct(product, uploads, batch);
     } catch (const std::exception &e) {
-        logFailure(product.sku, failureText(e));
+        logFailure(product.sku, errorText(e));
     }
     if (!batch.full())
         return;

@@ -18,10 +18,8 @@ ConnectionOutcome tryConnection(const QStringList &params)
         test.open();
         outcome.connected = test.connected();
         test.close();
-    } catch (const Error &e) {
-        outcome.error = e.message();
     } catch (const std::exception &e) {
-        outcome.error = QString::fromLocal8Bit(e.what());
+        outcome.error = errorText(e);
     }
     return outcome;
 }

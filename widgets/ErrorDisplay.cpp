@@ -47,9 +47,7 @@ void showingErrors(const std::function<void()> &command)
 {
     try {
         command();
-    } catch (const Error &e) {
-        showError(e.message());
     } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(errorText(e));
     }
 }

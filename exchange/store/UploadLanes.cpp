@@ -38,10 +38,8 @@ struct UploadLanes::Lane {
             outcome.answer = request.transfer();
             if (outcome.answer.status >= 300)
                 outcome.body = body;
-        } catch (const Error &e) {
-            outcome.failure = e.message();
         } catch (const std::exception &e) {
-            outcome.failure = QString::fromLocal8Bit(e.what());
+            outcome.failure = errorText(e);
         }
         return outcome;
     }
