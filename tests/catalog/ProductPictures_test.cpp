@@ -52,7 +52,10 @@ TEST_F(ProductPicturesTest, PictureGoesUpWhenItChangedAndIsKeptOnlyOnceTheStoreT
     run();
     const auto sent = requests("POST", mediaPath);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].body,
+    // The two go up side by side: either may reach the store first.
+    const auto &upload42
+        = sent[0].body.find("imagem-produto-42") != std::string::npos ? sent[0] : sent[1];
+    EXPECT_EQ(upload42.body,
         R"({"slug":"imagem-produto-42","media_attachment":"data:image/jpeg;base64,)"
             + first.toBase64().toStdString()
             + R"(","media_path":"produtos","title":{"rendered": "produto_imagem-produto-42.jpg"}})");
